@@ -1,0 +1,200 @@
+#include "Unit1.h"
+
+#include "ErrorBox.h"
+#include "MenuAccessKeys.h"
+#include "monitor/ProcessTableRefresh.h"
+#include "monitor/SelectedRowCommands.h"
+#include "platform/qt/UnicodeCaseFold.h"
+#include "ui_Unit1.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <stdexcept>
+
+TForm1* Form1 = nullptr;
+std::unique_ptr<tervane::HiddenNameList> HideList;
+
+// The icon lives in a static library, whose resources must be pulled in by
+// name, from the global namespace.
+static void loadResources() { Q_INIT_RESOURCE(tervane); }
+
+namespace {
+
+constexpr int kRefreshIntervalMs = 700;
+
+QFont pixelFont(const QStringList& families, int pixelHeight) {
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(pixelHeight);
+    return font;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* owner) : TForm1(owner, tervane::makePlatformBackends()) {}
+
+TForm1::TForm1(QWidget* owner, tervane::PlatformBackends backends)
+    : QWidget(owner), form_(std::make_unique<Ui::TForm1>()), backends_(std::move(backends)) {
+    Form1 = this;
+    loadResources();
+    form_->setupUi(this);
+    setFont(pixelFont({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
+                       QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")},
+                      10));
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/tervane-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/icons/tervane-32.png"), QSize(32, 32));
+    setWindowIcon(icon);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+
+    sgProcs = form_->sgProcs;
+    sgProcs->setFont(pixelFont({QStringLiteral("MS Serif"), QStringLiteral("DejaVu Serif"),
+                                QStringLiteral("Liberation Serif"), QStringLiteral("Serif")},
+                               11));
+    const int columnWidths[] = {62, 59, 133, 51};
+    for (int column = 0; column < tervane::kColumnCount; ++column) {
+        sgProcs->setColumnWidth(column, columnWidths[column]);
+    }
+    setFocusProxy(sgProcs);
+
+    createMenus();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(kRefreshIntervalMs);
+    bindEvents();
+    Timer1->start();
+    if (!Timer1->isActive()) {
+        throw std::runtime_error("Not enough timers available");
+    }
+
+    // An error in FormCreate does not stop the window from being built.
+    try {
+        FormCreate(this);
+    } catch (const std::exception& error) {
+        tervane::showErrorBox(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::createMenus() {
+    N1 = form_->N1;
+    N2 = form_->N2;
+    N3 = form_->N3;
+    for (QAction* separator : {N1, N2, N3}) {
+        separator->setSeparator(true);
+    }
+    Terminate1 = form_->Terminate1;
+    HideSelected1 = form_->HideSelected1;
+    ShowAll1 = form_->ShowAll1;
+    Cancel1 = form_->Cancel1;
+    StayOnTop1 = form_->StayOnTop1;
+    Default1 = form_->Default1;
+    Cancel2 = form_->Cancel2;
+    Exit1 = form_->Exit1;
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->addActions({Terminate1, N1, HideSelected1, ShowAll1, N2, Cancel1});
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->addActions({StayOnTop1, Default1, Cancel2, N3, Exit1});
+    tervane::assignAccessKeys(*PopupMenu1);
+    tervane::assignAccessKeys(*PopupMenu2);
+}
+
+void TForm1::bindEvents() {
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
+    connect(sgProcs, &tervane::StringGrid::doubleClicked, this, [this] { sgProcsDblClick(sgProcs); });
+    connect(sgProcs, &tervane::StringGrid::mousePressed, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
+                sgProcsMouseDown(sgProcs, button, modifiers, x, y);
+            });
+    connect(sgProcs, &tervane::StringGrid::contextMenuRequested, PopupMenu1,
+            [this](const QPoint& at) { PopupMenu1->popup(at); });
+    connect(Terminate1, &QAction::triggered, this, [this] { sgProcsDblClick(Terminate1); });
+    connect(HideSelected1, &QAction::triggered, this, [this] { HideSelected1Click(HideSelected1); });
+    connect(ShowAll1, &QAction::triggered, this, [this] { ShowAll1Click(ShowAll1); });
+    connect(StayOnTop1, &QAction::triggered, this, [this] { StayOnTop1Click(StayOnTop1); });
+    connect(Default1, &QAction::triggered, this, [this] { Default1Click(Default1); });
+    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(Exit1); });
+}
+
+void TForm1::FormCreate(QObject* /*Sender*/) {
+    HideList = std::make_unique<tervane::HiddenNameList>(&tervane::foldUnicodeCase);
+    sgProcs->setCell(tervane::kColumnId, 0, "ID");
+    sgProcs->setCell(tervane::kColumnParent, 0, "Parent");
+    sgProcs->setCell(tervane::kColumnProgram, 0, "Program");
+    sgProcs->setCell(tervane::kColumnThreads, 0, "Threads");
+}
+
+void TForm1::Timer1Timer(QObject* /*Sender*/) {
+    // After shutdown has released the list no refresh may run.
+    if (!HideList) {
+        return;
+    }
+    tervane::refreshProcessTable(*backends_.snapshotSource, *sgProcs, *HideList, backends_.nameRule);
+}
+
+void TForm1::HideSelected1Click(QObject* /*Sender*/) {
+    if (HideList) {
+        tervane::hideSelectedNames(*sgProcs, *HideList);
+    }
+}
+
+void TForm1::ShowAll1Click(QObject* /*Sender*/) {
+    if (HideList) {
+        HideList->clear();
+    }
+}
+
+void TForm1::sgProcsDblClick(QObject* /*Sender*/) {}
+
+void TForm1::sgProcsMouseDown(QObject* /*Sender*/, Qt::MouseButton /*Button*/,
+                              Qt::KeyboardModifiers /*Shift*/, int /*X*/, int /*Y*/) {}
+
+void TForm1::StayOnTop1Click(QObject* /*Sender*/) {}
+
+void TForm1::Default1Click(QObject* /*Sender*/) {}
+
+void TForm1::Exit1Click(QObject* /*Sender*/) {}
+
+void TForm1::FormClose(QObject* /*Sender*/, bool& /*Action*/) { HideList.reset(); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    bool accepted = true;
+    FormClose(this, accepted);
+    event->setAccepted(accepted);
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+    // The grid answers requests over itself; what reaches the window comes
+    // from the bare strip above the grid.
+    PopupMenu2->popup(event->globalPos());
+    event->accept();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        centreOnDesktop();
+    }
+}
+
+void TForm1::centreOnDesktop() {
+    const QScreen* desktop = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (desktop == nullptr) {
+        return;
+    }
+    const QRect area = desktop->virtualGeometry();
+    const QSize frame = frameGeometry().size();
+    const int left = std::max(0, (area.width() - frame.width()) / 2);
+    const int top = std::max(0, (area.height() - frame.height()) / 2);
+    move(area.left() + left, area.top() + top);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "grid/StringGrid.h"
+#include "monitor/HiddenNameList.h"
+#include "platform/PlatformBackends.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class QTimer;
+
+namespace Ui {
+class TForm1;
+}
+
+// The main window: the live process table and its two context menus.
+class TForm1 final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* owner = nullptr);
+    TForm1(QWidget* owner, tervane::PlatformBackends backends);
+    ~TForm1() override;
+
+    tervane::StringGrid* sgProcs;
+    QTimer* Timer1;
+    QMenu* PopupMenu1;
+    QAction* Terminate1;
+    QAction* Cancel1;
+    QMenu* PopupMenu2;
+    QAction* StayOnTop1;
+    QAction* Default1;
+    QAction* Cancel2;
+    QAction* Exit1;
+    QAction* HideSelected1;
+    QAction* ShowAll1;
+    QAction* N1;
+    QAction* N2;
+    QAction* N3;
+
+public slots:
+    void sgProcsDblClick(QObject* Sender);
+    void Timer1Timer(QObject* Sender);
+    void FormCreate(QObject* Sender);
+    void sgProcsMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void StayOnTop1Click(QObject* Sender);
+    void Default1Click(QObject* Sender);
+    void Exit1Click(QObject* Sender);
+    void FormClose(QObject* Sender, bool& Action);
+    void HideSelected1Click(QObject* Sender);
+    void ShowAll1Click(QObject* Sender);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createMenus();
+    void bindEvents();
+    void centreOnDesktop();
+
+    std::unique_ptr<Ui::TForm1> form_;
+    tervane::PlatformBackends backends_;
+    bool placed_ = false;
+};
+
+extern TForm1* Form1;
+// Executable names left out of the table; lives from FormCreate until the
+// program shuts down by either road.
+extern std::unique_ptr<tervane::HiddenNameList> HideList;

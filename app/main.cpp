@@ -1,0 +1,44 @@
+#include "ErrorBox.h"
+#include "TervaneApplication.h"
+#include "Unit1.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+// Without a display the toolkit would abort with a dump; say it plainly.
+bool displayAvailable() {
+    const auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    return isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!displayAvailable()) {
+        std::fputs("tervane: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
+        return 0;
+    }
+    tervane::TervaneApplication application(argc, argv);
+    bool formBuilt = false;
+    try {
+        Form1 = new TForm1(nullptr);
+        formBuilt = true;
+        Form1->show();
+        application.exec();
+    } catch (const std::exception& error) {
+        if (!formBuilt) {
+            Form1 = nullptr;  // the window's constructor had set it
+        }
+        tervane::showErrorBox(QString::fromLocal8Bit(error.what()));
+    }
+    delete Form1;
+    Form1 = nullptr;
+    HideList.reset();
+    return 0;
+}

@@ -1,0 +1,178 @@
+#include "StringGrid.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace tervane {
+
+StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringGridModel(this)) {
+    setModel(model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setCornerButtonEnabled(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setFocusPolicy(Qt::StrongFocus);
+
+    constexpr int rowPitch = kDefaultRowHeight + kGridLineWidth;
+    QHeaderView* rows = verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(1);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(rowPitch);
+
+    QHeaderView* columns = horizontalHeader();
+    columns->setFixedHeight(rowPitch);
+    columns->setSectionsClickable(false);
+    columns->setHighlightSections(false);
+    columns->setSectionsMovable(false);
+    columns->setStretchLastSection(false);
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    columns->setMinimumSectionSize(0);
+    // A double-click on a column border is the grid's double-click, not a
+    // request to fit the column.
+    disconnect(columns, &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
+    columns->installEventFilter(this);
+
+    setRow(1);
+}
+
+QModelIndex StringGrid::indexOfRow(int row) const { return model_->index(row - kFixedRows, 0); }
+
+void StringGrid::setRowCount(int count) {
+    if (count == rowCount()) {
+        return;
+    }
+    const int focused = row();
+    model_->setGridRowCount(count);
+    setRow(std::min(focused, rowCount() - 1));
+}
+
+RowSelection StringGrid::selection() const {
+    const int focused = row();
+    RowSelection rows{focused, focused};
+    const QItemSelection ranges = selectionModel()->selection();
+    if (ranges.isEmpty()) {
+        return rows;
+    }
+    rows.top = rowCount();
+    rows.bottom = 0;
+    for (const QItemSelectionRange& range : ranges) {
+        rows.top = std::min(rows.top, range.top() + kFixedRows);
+        rows.bottom = std::max(rows.bottom, range.bottom() + kFixedRows);
+    }
+    return rows;
+}
+
+int StringGrid::row() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + kFixedRows : kFixedRows;
+}
+
+void StringGrid::setRow(int row) {
+    const QModelIndex target = indexOfRow(std::clamp(row, kFixedRows, rowCount() - 1));
+    // Moves the Shift-extension anchor along with the focus.
+    QAbstractItemView::setCurrentIndex(target);
+    selectionModel()->select(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(target, QAbstractItemView::EnsureVisible);
+}
+
+void StringGrid::selectRows(int top, int bottom) {
+    setRow(top);
+    const QItemSelection block(indexOfRow(top), indexOfRow(bottom));
+    selectionModel()->setCurrentIndex(indexOfRow(bottom), QItemSelectionModel::NoUpdate);
+    selectionModel()->select(block, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int StringGrid::topRow() const {
+    const int first = rowAt(0);
+    return first < 0 ? kFixedRows : first + kFixedRows;
+}
+
+void StringGrid::setTopRow(int row) { verticalScrollBar()->setValue(row - kFixedRows); }
+
+QPoint StringGrid::clientPosition(const QWidget* from, QPoint position) const {
+    return from->mapTo(this, position) - contentsRect().topLeft();
+}
+
+void StringGrid::emitPress(QMouseEvent* event, QPoint inGrid) {
+    emit mousePressed(event->button(), event->modifiers(), inGrid.x(), inGrid.y());
+}
+
+void StringGrid::mousePressEvent(QMouseEvent* event) {
+    // Only a left press on a data row moves the selection by itself; a press
+    // elsewhere, or with another button, leaves it where it was.
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()) {
+        QTableView::mousePressEvent(event);
+    } else {
+        setFocus(Qt::MouseFocusReason);
+    }
+    emitPress(event, clientPosition(viewport(), event->position().toPoint()));
+}
+
+void StringGrid::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) {
+        QTableView::mouseMoveEvent(event);
+    }
+}
+
+void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        QTableView::mouseReleaseEvent(event);
+    }
+}
+
+void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    emitPress(event, clientPosition(viewport(), event->position().toPoint()));
+    if (event->button() == Qt::LeftButton) {
+        emit doubleClicked();
+    }
+}
+
+void StringGrid::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        emit contextMenuRequested(mapToGlobal(contentsRect().topLeft()));
+    } else {
+        emit contextMenuRequested(event->globalPos());
+    }
+}
+
+bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
+    QHeaderView* header = horizontalHeader();
+    if (watched != header) {
+        return QTableView::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* press = static_cast<QMouseEvent*>(event);
+        emitPress(press, clientPosition(header, press->position().toPoint()));
+        return false;  // the header still sizes columns
+    }
+    case QEvent::MouseButtonDblClick: {
+        auto* press = static_cast<QMouseEvent*>(event);
+        emitPress(press, clientPosition(header, press->position().toPoint()));
+        if (press->button() == Qt::LeftButton) {
+            emit doubleClicked();
+        }
+        return true;
+    }
+    case QEvent::ContextMenu:
+        contextMenuEvent(static_cast<QContextMenuEvent*>(event));
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace tervane

@@ -1,0 +1,116 @@
+#include "StringGridModel.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace tervane {
+
+StringGridModel::StringGridModel(QObject* parent) : QAbstractTableModel(parent), rows_(1) {}
+
+void StringGridModel::setGridRowCount(int count) {
+    const int wanted = std::max(count, 2) - 1;
+    const int present = static_cast<int>(rows_.size());
+    if (wanted > present) {
+        beginInsertRows({}, present, wanted - 1);
+        rows_.resize(static_cast<std::size_t>(wanted));
+        endInsertRows();
+    } else if (wanted < present) {
+        beginRemoveRows({}, wanted, present - 1);
+        rows_.resize(static_cast<std::size_t>(wanted));
+        endRemoveRows();
+        lastChangedRow_ = std::min(lastChangedRow_, wanted - 1);
+        if (lastChangedRow_ < firstChangedRow_) {
+            firstChangedRow_ = lastChangedRow_ = -1;
+        }
+    }
+}
+
+std::string StringGridModel::cell(int column, int row) const {
+    if (column < 0 || column >= kColumns || row < 0 || row >= gridRowCount()) {
+        return {};
+    }
+    const Row& cells = row == 0 ? header_ : rows_[static_cast<std::size_t>(row - 1)];
+    return cells[static_cast<std::size_t>(column)].bytes;
+}
+
+void StringGridModel::setCell(int column, int row, std::string_view bytes) {
+    if (column < 0 || column >= kColumns || row < 0 || row >= gridRowCount()) {
+        return;
+    }
+    if (row == 0) {
+        if (writeCell(header_[static_cast<std::size_t>(column)], bytes)) {
+            emit headerDataChanged(Qt::Horizontal, column, column);
+        }
+        return;
+    }
+    const int modelRow = row - 1;
+    if (!writeCell(rows_[static_cast<std::size_t>(modelRow)][static_cast<std::size_t>(column)], bytes)) {
+        return;
+    }
+    firstChangedRow_ = firstChangedRow_ < 0 ? modelRow : std::min(firstChangedRow_, modelRow);
+    lastChangedRow_ = std::max(lastChangedRow_, modelRow);
+    if (!announcementPending_) {
+        announcementPending_ = true;
+        QMetaObject::invokeMethod(this, &StringGridModel::announceChangedRows, Qt::QueuedConnection);
+    }
+}
+
+bool StringGridModel::writeCell(Cell& cell, std::string_view bytes) {
+    if (cell.bytes == bytes) {
+        return false;
+    }
+    cell.bytes.assign(bytes);
+    cell.shown = displayText(bytes);
+    return true;
+}
+
+void StringGridModel::announceChangedRows() {
+    announcementPending_ = false;
+    if (firstChangedRow_ < 0) {
+        return;
+    }
+    const QModelIndex topLeft = index(firstChangedRow_, 0);
+    const QModelIndex bottomRight = index(lastChangedRow_, kColumns - 1);
+    firstChangedRow_ = lastChangedRow_ = -1;
+    emit dataChanged(topLeft, bottomRight, {Qt::DisplayRole});
+}
+
+QString StringGridModel::displayText(std::string_view bytes) {
+    QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    for (QChar& c : text) {
+        if (c.category() == QChar::Other_Control) {
+            c = QChar::ReplacementCharacter;
+        }
+    }
+    return text;
+}
+
+int StringGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int StringGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant StringGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
+        return {};
+    }
+    return rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())].shown;
+}
+
+QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumns ||
+        (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    return header_[static_cast<std::size_t>(section)].shown;
+}
+
+Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+}  // namespace tervane

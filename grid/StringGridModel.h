@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tervane {
+
+// Text cells of a grid with one fixed header row. Grid row 0 is the header
+// (the view's horizontal header); grid row r > 0 is model row r - 1. Cells
+// keep the bytes written and the text shown; rewriting a cell with the same
+// bytes costs a comparison and announces nothing.
+class StringGridModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 4;
+
+    explicit StringGridModel(QObject* parent = nullptr);
+
+    // Rows including the header; never fewer than two.
+    int gridRowCount() const { return static_cast<int>(rows_.size()) + 1; }
+    void setGridRowCount(int count);
+
+    std::string cell(int column, int row) const;
+    void setCell(int column, int row, std::string_view bytes);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The text a cell shows for its bytes: UTF-8, with invalid bytes and
+    // control characters as U+FFFD, so that no name can break a row in two.
+    static QString displayText(std::string_view bytes);
+
+private:
+    struct Cell {
+        std::string bytes;
+        QString shown;
+    };
+    using Row = std::array<Cell, kColumns>;
+
+    bool writeCell(Cell& cell, std::string_view bytes);
+    void announceChangedRows();
+
+    Row header_;
+    std::vector<Row> rows_;
+    // Model rows written since the last announcement, announced once per
+    // batch of writes rather than once per cell.
+    int firstChangedRow_ = -1;
+    int lastChangedRow_ = -1;
+    bool announcementPending_ = false;
+};
+
+}  // namespace tervane

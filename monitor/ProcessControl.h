@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tervane {
+
+// Opaque handle of an opened process; kNoProcessHandle when the open failed.
+using ProcessHandle = std::uintptr_t;
+inline constexpr ProcessHandle kNoProcessHandle = 0;
+
+// Exit code given to an ended process: -9 as a signed 32-bit value, which on
+// Linux is "killed by signal 9".
+inline constexpr std::uint32_t kTerminatedExitCode = 0xFFFFFFF7u;
+
+// Implemented by platforms.
+class ProcessControl {
+public:
+    virtual ~ProcessControl() = default;
+    // Opens the process for termination only, not inheritable; returns
+    // kNoProcessHandle when there is no such process or the user may not end it.
+    virtual ProcessHandle openForTermination(std::uint32_t processId) = 0;
+    // Asks the platform to end the process; the outcome is not reported.
+    virtual void terminate(ProcessHandle handle, std::uint32_t exitCode) = 0;
+    virtual void release(ProcessHandle handle) = 0;
+};
+
+}  // namespace tervane

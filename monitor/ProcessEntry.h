@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tervane {
+
+// One process as a snapshot reports it. The same record is reused for the
+// whole walk, so its string keeps its capacity from entry to entry.
+struct ProcessEntry {
+    std::uint32_t processId = 0;
+    std::uint32_t parentProcessId = 0;
+    std::uint32_t threadCount = 0;
+    // A bare file name or a full path, as the platform reports it.
+    std::string exeFile;
+};
+
+}  // namespace tervane

@@ -1,0 +1,41 @@
+#include "ProcessTableRefresh.h"
+
+#include "NumberText.h"
+
+namespace tervane {
+
+void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid,
+                         const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule) {
+    ProcessEntry entry;
+    const std::unique_ptr<ProcessSnapshot> snapshot = source.takeSnapshot();
+    if (!snapshot) {
+        return;
+    }
+    // Rows the table needs so far, header included.
+    int neededRows = 1;
+    for (bool more = snapshot->first(entry); more; more = snapshot->next(entry)) {
+        const std::string_view name = removeDirectory(entry.exeFile, nameRule);
+        if (hiddenNames.indexOf(name) >= 0) {
+            continue;
+        }
+        ++neededRows;
+        const int row = neededRows - 1;
+        if (grid.rowCount() < neededRows) {
+            grid.setRowCount(neededRows);
+        }
+        grid.setCell(kColumnId, row, NumberText(entry.processId).view());
+        grid.setCell(kColumnParent, row, NumberText(entry.parentProcessId).view());
+        grid.setCell(kColumnProgram, row, name);
+        grid.setCell(kColumnThreads, row, NumberText(entry.threadCount).view());
+    }
+    if (neededRows > 1) {
+        grid.setRowCount(neededRows);
+        return;
+    }
+    for (int column = kColumnId; column < kColumnCount; ++column) {
+        grid.setCell(column, 1, "");
+    }
+    grid.setRowCount(2);
+}
+
+}  // namespace tervane

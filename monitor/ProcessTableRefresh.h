@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ExecutableNameRule.h"
+#include "HiddenNameList.h"
+#include "ProcessSnapshotSource.h"
+#include "ProcessTableGrid.h"
+
+namespace tervane {
+
+// Rewrites rows 1 and up of `grid` from a fresh snapshot, in snapshot order,
+// leaving out every process whose executable name `hiddenNames` holds. When
+// no snapshot can be had the grid is left as it is. Every listed row is
+// written in full; the grid grows one row at a time as needed and is cut
+// once at the end, never below the header and one blank row.
+void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid,
+                         const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule);
+
+}  // namespace tervane

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "monitor/ExecutableNameRule.h"
+#include "monitor/HiddenNameList.h"
+#include "monitor/ProcessControl.h"
+#include "monitor/ProcessSnapshotSource.h"
+
+#include <memory>
+
+namespace tervane {
+
+// What the window needs of the operating system. The build links exactly
+// one implementation of makePlatformBackends().
+struct PlatformBackends {
+    std::unique_ptr<ProcessSnapshotSource> snapshotSource;
+    std::unique_ptr<ProcessControl> processControl;
+    ExecutableNameRule nameRule;
+};
+
+PlatformBackends makePlatformBackends();
+
+}  // namespace tervane

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+namespace tervane::linux_proc {
+
+// The file name of argv[0] in the text of /proc/PID/cmdline: the first
+// NUL-terminated argument with everything up to its last '/' removed. Empty
+// for a kernel thread, whose command line is empty.
+std::string_view argv0FileName(std::string_view cmdline);
+
+// The name users know a process by. The kernel cuts task names at 15 bytes;
+// when `taskName` is that long and starts the file name of argv[0], the
+// whole file name replaces it. Every other task name stands as it is.
+std::string_view executableName(std::string_view taskName, std::string_view cmdline);
+
+// True when a task name may have been cut, and only then is the command
+// line worth reading.
+constexpr bool mayBeTruncatedTaskName(std::string_view taskName) {
+    return taskName.size() == 15;
+}
+
+}  // namespace tervane::linux_proc

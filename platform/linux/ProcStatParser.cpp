@@ -1,0 +1,70 @@
+#include "ProcStatParser.h"
+
+#include <charconv>
+
+namespace tervane::linux_proc {
+namespace {
+
+std::optional<std::uint32_t> parseUnsigned(std::string_view text) {
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Splits off the next space-separated field; empty when none is left.
+std::string_view nextField(std::string_view& rest) {
+    const std::size_t start = rest.find_first_not_of(' ');
+    if (start == std::string_view::npos) {
+        rest = {};
+        return {};
+    }
+    rest.remove_prefix(start);
+    const std::size_t end = rest.find_first_of(" \n");
+    const std::string_view field = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+    return field;
+}
+
+}  // namespace
+
+std::optional<ProcStatFields> parseProcStat(std::string_view text) {
+    const std::size_t open = text.find(" (");
+    const std::size_t close = text.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open + 1) {
+        return std::nullopt;
+    }
+    ProcStatFields fields;
+    const auto processId = parseUnsigned(text.substr(0, open));
+    if (!processId) {
+        return std::nullopt;
+    }
+    fields.processId = *processId;
+    fields.taskName = text.substr(open + 2, close - open - 2);
+
+    // After the name: field 3 (state), field 4 (ppid), ... field 20 (num_threads).
+    std::string_view rest = text.substr(close + 1);
+    std::optional<std::uint32_t> parentProcessId;
+    std::optional<std::uint32_t> threadCount;
+    for (int field = 3; field <= 20; ++field) {
+        const std::string_view value = nextField(rest);
+        if (value.empty()) {
+            return std::nullopt;
+        }
+        if (field == 4) {
+            parentProcessId = parseUnsigned(value);
+        } else if (field == 20) {
+            threadCount = parseUnsigned(value);
+        }
+    }
+    if (!parentProcessId || !threadCount) {
+        return std::nullopt;
+    }
+    fields.parentProcessId = *parentProcessId;
+    fields.threadCount = *threadCount;
+    return fields;
+}
+
+}  // namespace tervane::linux_proc

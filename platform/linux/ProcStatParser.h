@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tervane::linux_proc {
+
+// The fields of one /proc/PID/stat line that the process table shows.
+struct ProcStatFields {
+    std::uint32_t processId = 0;
+    std::uint32_t parentProcessId = 0;
+    std::uint32_t threadCount = 0;
+    // The task name between the parentheses; a view into the parsed text.
+    std::string_view taskName;
+};
+
+// Parses "pid (comm) state ppid ... num_threads ...". The task name may hold
+// spaces, parentheses and newlines, so it ends at the LAST ')'. Returns
+// nothing for text that is not a whole stat line.
+std::optional<ProcStatFields> parseProcStat(std::string_view text);
+
+}  // namespace tervane::linux_proc

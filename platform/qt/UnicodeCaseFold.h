@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tervane {
+
+// Full Unicode case folding of UTF-8 text: two names fold to the same key
+// exactly when a case-insensitive comparison finds them equal. ASCII names
+// fold by their letters A-Z alone.
+std::string foldUnicodeCase(std::string_view name);
+
+}  // namespace tervane

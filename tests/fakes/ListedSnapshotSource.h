@@ -1,0 +1,55 @@
+#pragma once
+
+#include "monitor/ProcessSnapshotSource.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tervane::testing {
+
+// A snapshot source that yields the entries it was given, in order. It can
+// fail to take a snapshot, fail the first request, or end the walk early.
+class ListedSnapshotSource final : public ProcessSnapshotSource {
+public:
+    std::vector<ProcessEntry> entries;
+    bool snapshotFails = false;
+    bool firstFails = false;
+    // Entries handed out before next() reports a failure.
+    std::optional<std::size_t> failAfter;
+    int snapshotsTaken = 0;
+    int snapshotsReleased = 0;
+
+    std::unique_ptr<ProcessSnapshot> takeSnapshot() override {
+        if (snapshotFails) {
+            return nullptr;
+        }
+        ++snapshotsTaken;
+        return std::make_unique<Snapshot>(*this);
+    }
+
+private:
+    class Snapshot final : public ProcessSnapshot {
+    public:
+        explicit Snapshot(ListedSnapshotSource& source) : source_(source) {}
+        ~Snapshot() override { ++source_.snapshotsReleased; }
+        bool first(ProcessEntry& entry) override {
+            position_ = 0;
+            return !source_.firstFails && next(entry);
+        }
+        bool next(ProcessEntry& entry) override {
+            const std::size_t limit = source_.failAfter.value_or(source_.entries.size());
+            if (position_ >= source_.entries.size() || position_ >= limit) {
+                return false;
+            }
+            entry = source_.entries[position_++];
+            return true;
+        }
+
+    private:
+        ListedSnapshotSource& source_;
+        std::size_t position_ = 0;
+    };
+};
+
+}  // namespace tervane::testing
