@@ -126,7 +126,9 @@ void TForm1::bindEvents() {
 }
 
 void TForm1::FormCreate(QObject* /*Sender*/) {
-    HideList = std::make_unique<tervane::HiddenNameList>(&tervane::foldUnicodeCase);
+    HideList = backends_.hiddenNameEqual != nullptr
+                   ? std::make_unique<tervane::HiddenNameList>(backends_.hiddenNameEqual)
+                   : std::make_unique<tervane::HiddenNameList>(&tervane::foldUnicodeCase);
     sgProcs->setCell(tervane::kColumnId, 0, "ID");
     sgProcs->setCell(tervane::kColumnParent, 0, "Parent");
     sgProcs->setCell(tervane::kColumnProgram, 0, "Program");
@@ -153,16 +155,55 @@ void TForm1::ShowAll1Click(QObject* /*Sender*/) {
     }
 }
 
-void TForm1::sgProcsDblClick(QObject* /*Sender*/) {}
+void TForm1::sgProcsDblClick(QObject* /*Sender*/) {
+    tervane::terminateSelectedProcesses(*sgProcs, *backends_.processControl);
+}
 
-void TForm1::sgProcsMouseDown(QObject* /*Sender*/, Qt::MouseButton /*Button*/,
-                              Qt::KeyboardModifiers /*Shift*/, int /*X*/, int /*Y*/) {}
+// A right press on a row makes it the selection before the grid's menu
+// opens, so the menu acts on the row clicked; a block is never disturbed.
+void TForm1::sgProcsMouseDown(QObject* /*Sender*/, Qt::MouseButton Button, Qt::KeyboardModifiers /*Shift*/,
+                              int /*X*/, int Y) {
+    const tervane::RowSelection selection = sgProcs->selection();
+    if (selection.top != selection.bottom) {
+        return;
+    }
+    const int visualRow = Y / (tervane::StringGrid::kDefaultRowHeight + tervane::StringGrid::kGridLineWidth);
+    if (visualRow <= 0) {
+        return;
+    }
+    const int target = sgProcs->topRow() + visualRow - tervane::StringGrid::kFixedRows;
+    if (target >= sgProcs->rowCount() || Button != Qt::RightButton) {
+        return;
+    }
+    sgProcs->setRow(target);
+}
 
-void TForm1::StayOnTop1Click(QObject* /*Sender*/) {}
+void TForm1::StayOnTop1Click(QObject* /*Sender*/) { setStaysOnTop(true); }
 
-void TForm1::Default1Click(QObject* /*Sender*/) {}
+void TForm1::Default1Click(QObject* /*Sender*/) { setStaysOnTop(false); }
 
-void TForm1::Exit1Click(QObject* /*Sender*/) {}
+void TForm1::setStaysOnTop(bool onTop) {
+    if (staysOnTop() == onTop) {
+        return;
+    }
+    // Changing a window flag re-creates the native window and hides it;
+    // the widgets, and with them the table, survive untouched.
+    const QRect placement = geometry();
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    setGeometry(placement);
+    if (visible) {
+        show();
+    }
+}
+
+bool TForm1::staysOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+// Ends the event loop without closing the window, so FormClose does not run.
+void TForm1::Exit1Click(QObject* /*Sender*/) {
+    HideList.reset();
+    QCoreApplication::exit(0);
+}
 
 void TForm1::FormClose(QObject* /*Sender*/, bool& /*Action*/) { HideList.reset(); }
 

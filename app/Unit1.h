@@ -52,6 +52,8 @@ public slots:
     void HideSelected1Click(QObject* Sender);
     void ShowAll1Click(QObject* Sender);
 
+    bool staysOnTop() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -61,6 +63,7 @@ private:
     void createMenus();
     void bindEvents();
     void centreOnDesktop();
+    void setStaysOnTop(bool onTop);
 
     std::unique_ptr<Ui::TForm1> form_;
     tervane::PlatformBackends backends_;

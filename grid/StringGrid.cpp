@@ -42,7 +42,8 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringG
     // A double-click on a column border is the grid's double-click, not a
     // request to fit the column.
     disconnect(columns, &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
-    columns->installEventFilter(this);
+    // Presses on the header reach its viewport, not the header itself.
+    columns->viewport()->installEventFilter(this);
 
     setRow(1);
 }
@@ -149,7 +150,7 @@ void StringGrid::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
-    QHeaderView* header = horizontalHeader();
+    QWidget* header = horizontalHeader()->viewport();
     if (watched != header) {
         return QTableView::eventFilter(watched, event);
     }

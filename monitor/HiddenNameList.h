@@ -14,12 +14,18 @@ using CaseFoldFunction = std::string (*)(std::string_view name);
 // Folds the letters A-Z only; the fallback where no Unicode folding is given.
 std::string foldAsciiCase(std::string_view name);
 
+// True when the platform's case-insensitive comparison finds the two whole
+// names equal.
+using NameEqualFunction = bool (*)(std::string_view a, std::string_view b);
+
 // The list of executable names left out of the process table: unsorted, in
 // the order of adding, duplicates kept, matched on the whole name with letter
 // case ignored.
 class HiddenNameList {
 public:
     explicit HiddenNameList(CaseFoldFunction foldCase = &foldAsciiCase);
+    // A comparison with no fold key (CompareStringA) cannot be hashed: scan.
+    explicit HiddenNameList(NameEqualFunction equal);
 
     // Appends `name` as the last entry; returns its index.
     int add(std::string_view name);
@@ -31,7 +37,8 @@ public:
     const std::string& operator[](int index) const { return entries_[static_cast<std::size_t>(index)]; }
 
 private:
-    CaseFoldFunction foldCase_;
+    CaseFoldFunction foldCase_ = nullptr;
+    NameEqualFunction equal_ = nullptr;
     std::vector<std::string> entries_;
     // Folded name -> index of its first entry, so a lookup costs one fold and
     // one hash probe however long the list grows.

@@ -18,6 +18,7 @@ enum ProcessTableColumn : int {
 struct RowSelection {
     int top = 1;
     int bottom = 1;
+    friend bool operator==(const RowSelection&, const RowSelection&) = default;
 };
 
 // The grid operations the process table logic needs. Row 0 is the fixed

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/Unit1.h"
+#include "tests/fakes/ListedSnapshotSource.h"
+#include "tests/fakes/RecordingProcessControl.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace tervane::testing {
+
+// A main window over a listed snapshot and a recording control, shown on
+// the offscreen platform. Shutting down releases the hide list as the
+// program's own shutdown does.
+class TestForm {
+public:
+    TestForm() : TestForm(std::make_unique<ListedSnapshotSource>(), std::make_unique<RecordingProcessControl>()) {}
+
+    TestForm(std::unique_ptr<ProcessSnapshotSource> source, std::unique_ptr<ProcessControl> control) {
+        listed = dynamic_cast<ListedSnapshotSource*>(source.get());
+        recording = dynamic_cast<RecordingProcessControl*>(control.get());
+        form = std::make_unique<TForm1>(
+            nullptr, PlatformBackends{std::move(source), std::move(control), kLinuxExecutableNameRule});
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get())) {
+            qWarning("the test window was not exposed");
+        }
+    }
+    ~TestForm() {
+        form.reset();
+        HideList.reset();
+        Form1 = nullptr;
+    }
+
+    // Lists processes named by number: pid n, parent 1, name "procN".
+    void listNumbered(int count, int firstPid = 100) {
+        listed->entries.clear();
+        for (int i = 0; i < count; ++i) {
+            listed->entries.push_back({static_cast<std::uint32_t>(firstPid + i), 1, 1,
+                                       "proc" + std::to_string(firstPid + i)});
+        }
+    }
+
+    // One tick of the refresh, as the timer would run it.
+    void tick() {
+        form->Timer1Timer(form->Timer1);
+        QCoreApplication::processEvents();
+    }
+
+    StringGrid& grid() { return *form->sgProcs; }
+
+    std::unique_ptr<TForm1> form;
+    ListedSnapshotSource* listed = nullptr;
+    RecordingProcessControl* recording = nullptr;
+};
+
+}  // namespace tervane::testing

@@ -1,0 +1,210 @@
+#include "tests/support/TestForm.h"
+
+#include "platform/PlatformBackends.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest>
+
+#include <unistd.h>
+
+using tervane::testing::TestForm;
+
+namespace {
+
+QStringList captions(const QMenu& menu) {
+    QStringList texts;
+    for (const QAction* item : menu.actions()) {
+        texts << (item->isSeparator() ? QStringLiteral("-") : QString(item->text()).remove(QLatin1Char('&')));
+    }
+    return texts;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void showsTitleHeadersAndOneSelectedBlankRowBeforeTheFirstTick() {
+        TestForm test;
+        TForm1& form = *test.form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("Tervane"));
+        QCOMPARE(Form1, &form);
+        QVERIFY(HideList != nullptr);
+        QCOMPARE(HideList->count(), 0);
+        const char* headers[] = {"ID", "Parent", "Program", "Threads"};
+        for (int column = 0; column < 4; ++column) {
+            QCOMPARE(test.grid().cell(column, 0), std::string(headers[column]));
+            QCOMPARE(test.grid().model()->headerData(column, Qt::Horizontal).toString(),
+                     QString::fromLatin1(headers[column]));
+            QCOMPARE(test.grid().cell(column, 1), std::string());
+        }
+        QCOMPARE(test.grid().rowCount(), 2);
+        QCOMPARE(test.grid().selection().top, 1);
+        QCOMPARE(test.grid().selection().bottom, 1);
+        QCOMPARE(test.grid().row(), 1);
+        QCOMPARE(test.grid().topRow(), 1);
+        QVERIFY(test.grid().selectionModel()->isRowSelected(0, {}));
+        QCOMPARE(form.Timer1->interval(), 700);
+        QVERIFY(form.Timer1->isActive());
+    }
+
+    void hasTheDesignedGeometryAndGridSettings() {
+        TestForm test;
+        TForm1& form = *test.form;
+        QCOMPARE(form.size(), QSize(331, 258));
+        QCOMPARE(test.grid().geometry(), QRect(0, 16, 331, 242));
+        const int widths[] = {62, 59, 133, 51};
+        for (int column = 0; column < 4; ++column) {
+            QCOMPARE(test.grid().colWidth(column), widths[column]);
+        }
+        QCOMPARE(test.grid().horizontalHeader()->height(), 19);
+        test.listNumbered(3);
+        test.tick();
+        QCOMPARE(test.grid().rowHeight(0), 19);
+        QCOMPARE(test.grid().editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(!(test.grid().model()->flags(test.grid().model()->index(0, 0)) & Qt::ItemIsEditable));
+
+        // The grid follows the window's size; the bare strip stays 16 px.
+        form.resize(500, 400);
+        QCOMPARE(test.grid().geometry(), QRect(0, 16, 500, 384));
+        QVERIFY(form.hasFocus() || test.grid().hasFocus() || !form.isActiveWindow());
+    }
+
+    void bothMenusHoldTheirItemsInOrder() {
+        TestForm test;
+        QCOMPARE(captions(*test.form->PopupMenu1),
+                 QStringList({"Terminate Selected", "-", "Hide Selected", "Show All", "-", "Close"}));
+        QCOMPARE(captions(*test.form->PopupMenu2), QStringList({"Stay On Top", "Default", "Close", "-", "Exit"}));
+        for (QMenu* menu : {test.form->PopupMenu1, test.form->PopupMenu2}) {
+            QSet<QChar> keys;
+            for (const QAction* item : menu->actions()) {
+                if (item->isSeparator()) {
+                    continue;
+                }
+                const qsizetype marker = item->text().indexOf(QLatin1Char('&'));
+                QVERIFY2(marker >= 0, qPrintable(item->text()));
+                const QChar key = item->text().at(marker + 1).toLower();
+                QVERIFY2(!keys.contains(key), qPrintable(item->text()));
+                keys.insert(key);
+                QVERIFY(!item->isCheckable());
+                QVERIFY(item->shortcut().isEmpty());
+            }
+        }
+    }
+
+    void aTickOfTheRealSnapshotListsThisProcess() {
+        TestForm test(tervane::makePlatformBackends().snapshotSource,
+                      std::make_unique<tervane::testing::RecordingProcessControl>());
+        // The timer's own tick, not a direct call.
+        QTRY_VERIFY_WITH_TIMEOUT(test.grid().rowCount() > 2, 5000);
+        const std::string self = std::to_string(::getpid());
+        const std::string parent = std::to_string(::getppid());
+        bool found = false;
+        for (int row = 1; row < test.grid().rowCount(); ++row) {
+            if (test.grid().cell(tervane::kColumnId, row) == self) {
+                found = true;
+                QCOMPARE(test.grid().cell(tervane::kColumnParent, row), parent);
+                QVERIFY(!test.grid().cell(tervane::kColumnProgram, row).empty());
+            }
+        }
+        QVERIFY(found);
+    }
+
+    void hideSelectedThenShowAllThroughTheMenu() {
+        TestForm test;
+        test.listed->entries = {{10, 1, 1, "alpha"}, {11, 1, 1, "beta"}, {12, 1, 1, "Alpha"}, {13, 1, 1, "gamma"}};
+        test.tick();
+        QCOMPARE(test.grid().rowCount(), 5);
+        test.grid().setRow(1);
+
+        test.form->HideSelected1->trigger();
+        QCOMPARE(test.grid().rowCount(), 5);  // shows at the next tick
+        test.tick();
+        QCOMPARE(test.grid().rowCount(), 3);
+        QCOMPARE(test.grid().cell(tervane::kColumnProgram, 1), std::string("beta"));
+        QCOMPARE(test.grid().cell(tervane::kColumnProgram, 2), std::string("gamma"));
+
+        test.grid().selectRows(1, 2);
+        test.form->HideSelected1->trigger();
+        test.tick();
+        QCOMPARE(test.grid().rowCount(), 2);
+        QCOMPARE(test.grid().cell(tervane::kColumnProgram, 1), std::string());
+        QCOMPARE(HideList->count(), 3);
+
+        // Hiding the blank row adds the empty name, which hides nothing shown.
+        test.form->HideSelected1->trigger();
+        QCOMPARE(HideList->count(), 4);
+
+        test.form->ShowAll1->trigger();
+        QCOMPARE(HideList->count(), 0);
+        test.tick();
+        QCOMPARE(test.grid().rowCount(), 5);
+        test.form->ShowAll1->trigger();
+        QCOMPARE(HideList->count(), 0);
+    }
+
+    void anErrorInATickIsShownAndTheProgramGoesOn();
+};
+
+#include "tests/fakes/RecordingGrid.h"
+
+#include "app/ErrorBox.h"
+#include "app/TervaneApplication.h"
+
+namespace {
+
+QStringList shownBoxes;
+void recordErrorBox(const QString& title, const QString& text) { shownBoxes << title + QLatin1Char('|') + text; }
+
+// Throws once the walk reaches its second entry, like memory running out.
+class ExhaustedSnapshotSource final : public tervane::ProcessSnapshotSource {
+public:
+    std::unique_ptr<tervane::ProcessSnapshot> takeSnapshot() override {
+        struct Snapshot final : tervane::ProcessSnapshot {
+            int handed = 0;
+            bool first(tervane::ProcessEntry& entry) override { return next(entry); }
+            bool next(tervane::ProcessEntry& entry) override {
+                if (++handed > 1) {
+                    throw std::runtime_error("Out of memory");
+                }
+                entry = {77, 1, 1, "first"};
+                return true;
+            }
+        };
+        return std::make_unique<Snapshot>();
+    }
+};
+
+}  // namespace
+
+void MainWindowTest::anErrorInATickIsShownAndTheProgramGoesOn() {
+    shownBoxes.clear();
+    const auto previous = tervane::setErrorBoxPresenter(&recordErrorBox);
+    {
+        TestForm test(std::make_unique<ExhaustedSnapshotSource>(),
+                      std::make_unique<tervane::testing::RecordingProcessControl>());
+        QTRY_VERIFY_WITH_TIMEOUT(!shownBoxes.isEmpty(), 5000);
+        QCOMPARE(shownBoxes.first(), QStringLiteral("Tervane|Out of memory."));
+        QCOMPARE(test.grid().cell(tervane::kColumnProgram, 1), std::string("first"));
+        QVERIFY(test.form->Timer1->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(shownBoxes.size() >= 2, 5000);  // the next tick runs again
+    }
+    tervane::setErrorBoxPresenter(previous);
+    QCOMPARE(tervane::errorBoxText(QStringLiteral("Not enough timers available")),
+             QStringLiteral("Not enough timers available."));
+    QCOMPARE(tervane::errorBoxText(QStringLiteral("Done.")), QStringLiteral("Done."));
+    QCOMPARE(tervane::errorBoxText(QStringLiteral("Failed!")), QStringLiteral("Failed!"));
+    QCOMPARE(tervane::errorBoxText(QString()), QString());
+}
+
+// The program's own application object, which shows errors that escape
+// a handler instead of ending the program.
+int main(int argc, char** argv) {
+    tervane::TervaneApplication application(argc, argv);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "MainWindowTest.moc"
