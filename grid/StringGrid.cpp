@@ -1,6 +1,7 @@
 #include "StringGrid.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
@@ -140,13 +141,25 @@ void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     }
 }
 
+// A menu asked for from the keyboard opens at the top-left of the client area.
+QPoint StringGrid::keyboardMenuPosition() const { return mapToGlobal(contentsRect().topLeft()); }
+
 void StringGrid::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
-    if (event->reason() == QContextMenuEvent::Keyboard) {
-        emit contextMenuRequested(mapToGlobal(contentsRect().topLeft()));
-    } else {
-        emit contextMenuRequested(event->globalPos());
+    emit contextMenuRequested(event->reason() == QContextMenuEvent::Keyboard ? keyboardMenuPosition()
+                                                                             : event->globalPos());
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* event) {
+    // Not every platform turns these keys into a context-menu request.
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (menuKey || shiftF10) {
+        event->accept();
+        emit contextMenuRequested(keyboardMenuPosition());
+        return;
     }
+    QTableView::keyPressEvent(event);
 }
 
 bool StringGrid::eventFilter(QObject* watched, QEvent* event) {

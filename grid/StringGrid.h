@@ -56,12 +56,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QModelIndex indexOfRow(int row) const;
     void emitPress(QMouseEvent* event, QPoint inGrid);
     QPoint clientPosition(const QWidget* from, QPoint position) const;
+    QPoint keyboardMenuPosition() const;
 
     StringGridModel* model_;
 };

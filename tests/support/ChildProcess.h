@@ -36,7 +36,10 @@ public:
         return ChildProcess(pid);
     }
 
-    ChildProcess(ChildProcess&& other) noexcept : pid_(other.pid_), status_(other.status_) { other.pid_ = -1; }
+    ChildProcess(ChildProcess&& other) noexcept
+        : pid_(other.pid_), status_(other.status_), timedOut_(other.timedOut_) {
+        other.pid_ = -1;
+    }
     ChildProcess& operator=(ChildProcess&&) = delete;
     ChildProcess(const ChildProcess&) = delete;
     ~ChildProcess() {
@@ -49,20 +52,32 @@ public:
     pid_t pid() const { return pid_; }
     bool started() const { return pid_ > 0; }
 
-    // Waits for the child to end and returns its wait status.
+    // Waits up to ten seconds for the child to end and returns its wait
+    // status; a child still running then is killed, and 0 (a normal exit
+    // with code 0) is never what a kill returns.
     int reap() {
-        if (status_ < 0 && pid_ > 0) {
-            int status = 0;
-            while (::waitpid(pid_, &status, 0) < 0) {
-            }
-            status_ = status;
+        if (status_ >= 0 || pid_ <= 0) {
+            return status_;
         }
+        int status = 0;
+        for (int waited = 0; waited < 1000; ++waited) {
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                status_ = status;
+                return status_;
+            }
+            ::usleep(10000);
+        }
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        status_ = status;
+        timedOut_ = true;
         return status_;
     }
 
+    // True when something other than this guard ended the child by SIGKILL.
     bool killedBySigkill() {
         const int status = reap();
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        return !timedOut_ && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
 
     // True while the child has not ended (a zombie has ended).
@@ -78,6 +93,7 @@ private:
     explicit ChildProcess(pid_t pid) : pid_(pid) {}
     pid_t pid_;
     int status_ = -1;
+    bool timedOut_ = false;
 };
 
 }  // namespace tervane::testing
