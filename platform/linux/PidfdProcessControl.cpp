@@ -15,10 +15,13 @@ int pidfdSendSignal(int pidfd, int signal) {
     return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0));
 }
 
+// Opening oneself fails only when the call is missing (ENOSYS) or forbidden,
+// as some container profiles do with EPERM; then kill() is what works. Running
+// out of descriptors or memory says nothing against pidfds.
 bool probePidfdSupport() {
     const int fd = pidfdOpen(::getpid());
     if (fd < 0) {
-        return errno != ENOSYS;
+        return errno == EMFILE || errno == ENFILE || errno == ENOMEM;
     }
     ::close(fd);
     return true;

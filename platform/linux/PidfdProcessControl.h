@@ -6,8 +6,9 @@ namespace tervane::linux_proc {
 
 // Ends processes through pidfds, so the signal reaches exactly the process
 // that was opened even if its pid is reused in between; falls back to
-// kill() on kernels without pidfd_open. Identifiers outside the kernel's pid
-// range, 0 and negative ones included, are refused with no system call.
+// kill() where pidfd_open is missing or forbidden. Identifiers outside the
+// kernel's pid range, 0 and negative ones included, are refused with no
+// system call.
 class PidfdProcessControl final : public ProcessControl {
 public:
     PidfdProcessControl();

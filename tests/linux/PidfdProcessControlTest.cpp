@@ -1,0 +1,312 @@
+#include "platform/linux/PidfdProcessControl.h"
+
+#include "ChildProcess.h"
+#include "OpenDescriptors.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace tervane::linux_proc {
+namespace {
+
+using ::tervane::testing::ChildProcess;
+using ::tervane::testing::forkWaitingChild;
+using ::tervane::testing::openDescriptors;
+
+// Every case runs in a child process of its own, in its own process group,
+// and reports through its exit code. A child can also be made to look like a
+// kernel without pidfds, or be forbidden any system call at all.
+enum Outcome : int { kPassed = 0, kFailed = 1, kCannotRun = 77 };
+
+// WithoutPidfd answers pidfd_open with ENOSYS, as kernels before 5.3 do;
+// PidfdDenied with EPERM, as some container profiles do.
+enum class Kernel { WithPidfd, WithoutPidfd, PidfdDenied };
+
+#if defined(__x86_64__)
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_AARCH64;
+#else
+constexpr std::uint32_t kAuditArch = 0;
+#endif
+
+bool installFilter(sock_filter* instructions, std::size_t count) {
+    if (kAuditArch == 0 || ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
+        return false;
+    }
+    sock_fprog program{static_cast<unsigned short>(count), instructions};
+    return ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
+
+// pidfd_open fails with `error`.
+bool failPidfdOpen(int error) {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pidfd_open, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(error)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    return installFilter(filter, std::size(filter));
+}
+
+// From here on, any system call but exit kills the process with SIGSYS
+// before the call is made, so not even a wrong kill() can take effect.
+bool forbidSystemCalls() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_exit_group, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_exit, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    return installFilter(filter, std::size(filter));
+}
+
+// Leaves by the bare system call: destructors, and the sanitizers before a
+// call to _exit, make system calls of their own.
+void exitAtOnce(int code) { ::syscall(SYS_exit_group, code); }
+
+Outcome fail(const char* what) {
+    const std::string line = std::string(what) + '\n';
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+    return kFailed;
+}
+
+using Scenario = std::function<Outcome(PidfdProcessControl& control)>;
+
+// Runs `scenario` in a child with a control made on `kernel`; "passed",
+// "cannot run" or what went wrong.
+std::string run(Kernel kernel, const Scenario& scenario) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Its own group: even kill(0, ...) would reach no one but this child.
+        ::setpgid(0, 0);
+        if ((kernel == Kernel::WithoutPidfd && !failPidfdOpen(ENOSYS)) ||
+            (kernel == Kernel::PidfdDenied && !failPidfdOpen(EPERM))) {
+            ::_exit(kCannotRun);
+        }
+        int outcome = kFailed;
+        try {
+            PidfdProcessControl control;
+            outcome = scenario(control);
+        } catch (...) {
+            // Never back into the test runner: this is a copy of it.
+        }
+        ::_exit(outcome);
+    }
+    if (pid < 0) {
+        return "fork failed";
+    }
+    const int status = ChildProcess(pid).wait();
+    if (WIFEXITED(status)) {
+        switch (WEXITSTATUS(status)) {
+        case kPassed:
+            return "passed";
+        case kCannotRun:
+            return "cannot run";
+        default:
+            return "failed";
+        }
+    }
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) {
+        return "made a system call";
+    }
+    return WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) : "stopped";
+}
+
+#define EXPECT_SCENARIO_PASSES(kernel, scenario)                          \
+    do {                                                                  \
+        const std::string outcome = run((kernel), (scenario));            \
+        if (outcome == "cannot run") {                                    \
+            GTEST_SKIP() << "the case cannot be set up here";            \
+        }                                                                 \
+        EXPECT_EQ(outcome, "passed");                                     \
+    } while (false)
+
+std::string kernelName(Kernel kernel) {
+    switch (kernel) {
+    case Kernel::WithPidfd:
+        return "WithPidfd";
+    case Kernel::WithoutPidfd:
+        return "WithoutPidfd";
+    case Kernel::PidfdDenied:
+        return "PidfdDenied";
+    }
+    return "";
+}
+
+void PrintTo(Kernel kernel, std::ostream* out) { *out << kernelName(kernel); }
+
+class PidfdProcessControlTest : public ::testing::TestWithParam<Kernel> {};
+
+TEST_P(PidfdProcessControlTest, EndsAProcessBySigkill) {
+    EXPECT_SCENARIO_PASSES(GetParam(), [](PidfdProcessControl& control) {
+        ChildProcess target = forkWaitingChild([] { return true; });
+        if (!target.running()) {
+            return fail("could not start the target");
+        }
+        const ProcessHandle handle = control.openForTermination(static_cast<std::uint32_t>(target.pid()));
+        if (handle == kNoProcessHandle) {
+            return fail("could not open the target");
+        }
+        control.terminate(handle, kTerminatedExitCode);
+        control.release(handle);
+        const int status = target.wait();
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? kPassed : fail("target not ended by SIGKILL");
+    });
+}
+
+TEST_P(PidfdProcessControlTest, OpensNothingForAProcessThatHasEndedAndBeenReaped) {
+    EXPECT_SCENARIO_PASSES(GetParam(), [](PidfdProcessControl& control) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::_exit(0);
+        }
+        if (pid < 0) {
+            return fail("could not start the target");
+        }
+        ChildProcess(pid).wait();
+        if (::access(("/proc/" + std::to_string(pid)).c_str(), F_OK) == 0) {
+            return kCannotRun;  // the pid already belongs to another process
+        }
+        return control.openForTermination(static_cast<std::uint32_t>(pid)) == kNoProcessHandle
+                   ? kPassed
+                   : fail("opened a process that is gone");
+    });
+}
+
+TEST_P(PidfdProcessControlTest, ReleaseClosesWhatOpenHeld) {
+    EXPECT_SCENARIO_PASSES(GetParam(), [](PidfdProcessControl& control) {
+        ChildProcess target = forkWaitingChild([] { return true; });
+        if (!target.running()) {
+            return fail("could not start the target");
+        }
+        const std::set<int> before = openDescriptors();
+        for (int i = 0; i < 100; ++i) {
+            const ProcessHandle handle = control.openForTermination(static_cast<std::uint32_t>(target.pid()));
+            if (handle == kNoProcessHandle) {
+                return fail("could not open the target");
+            }
+            // Whatever the handle holds must not reach programs this one starts.
+            for (const int descriptor : openDescriptors()) {
+                if (before.count(descriptor) == 0 && (::fcntl(descriptor, F_GETFD) & FD_CLOEXEC) == 0) {
+                    return fail("the handle is inheritable");
+                }
+            }
+            control.release(handle);
+        }
+        return openDescriptors() == before ? kPassed : fail("release left descriptors open");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, PidfdProcessControlTest,
+                         ::testing::Values(Kernel::WithPidfd, Kernel::WithoutPidfd, Kernel::PidfdDenied),
+                         [](const ::testing::TestParamInfo<Kernel>& info) { return kernelName(info.param); });
+
+// 0 and -1 as a pid_t address a whole process group or every process.
+class RefusedIdentifierTest : public ::testing::TestWithParam<std::tuple<Kernel, std::uint32_t>> {};
+
+TEST_P(RefusedIdentifierTest, IsRefusedWithoutASystemCall) {
+    const std::uint32_t processId = std::get<1>(GetParam());
+    EXPECT_SCENARIO_PASSES(std::get<0>(GetParam()), [processId](PidfdProcessControl& control) {
+        if (!forbidSystemCalls()) {
+            return kCannotRun;
+        }
+        const ProcessHandle handle = control.openForTermination(processId);
+        // What the program does with any handle, refused or not.
+        control.terminate(handle, kTerminatedExitCode);
+        control.release(handle);
+        exitAtOnce(handle == kNoProcessHandle ? kPassed : kFailed);
+        return kFailed;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Identifiers, RefusedIdentifierTest,
+                         ::testing::Combine(::testing::Values(Kernel::WithPidfd, Kernel::WithoutPidfd,
+                                                              Kernel::PidfdDenied),
+                                            ::testing::Values(0u, 0xFFFFFFFFu, 0xFFFFFFF7u, 0x80000000u,
+                                                              kLinuxPidMaxLimit + 1)),
+                         [](const ::testing::TestParamInfo<RefusedIdentifierTest::ParamType>& info) {
+                             return kernelName(std::get<0>(info.param)) + "_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+bool setLastPid(pid_t pid) {
+    const int fd = ::open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const std::string text = std::to_string(pid);
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return written;
+}
+
+// The handle stands for the process that was opened, not for its pid: once
+// that process is gone, a new process under the same pid is left alone.
+TEST(PidReuseTest, StaleHandleSparesANewProcessWithTheSamePid) {
+    EXPECT_SCENARIO_PASSES(Kernel::WithPidfd, [](PidfdProcessControl& control) {
+        const int probe = static_cast<int>(::syscall(SYS_pidfd_open, ::getpid(), 0));
+        if (probe < 0) {
+            return kCannotRun;
+        }
+        ::close(probe);
+        ChildProcess opened = forkWaitingChild([] { return true; });
+        if (!opened.running()) {
+            return fail("could not start the target");
+        }
+        const pid_t pid = opened.pid();
+        const ProcessHandle handle = control.openForTermination(static_cast<std::uint32_t>(pid));
+        if (handle == kNoProcessHandle) {
+            return fail("could not open the target");
+        }
+        opened.end();
+        // Other processes on the machine take pids too, so this may need a few goes.
+        ChildProcess successor;
+        for (int attempt = 0; attempt < 50 && successor.pid() != pid; ++attempt) {
+            successor.end();
+            if (!setLastPid(pid - 1)) {
+                control.release(handle);
+                return kCannotRun;
+            }
+            successor = forkWaitingChild([] { return true; });
+        }
+        if (successor.pid() != pid) {
+            control.release(handle);
+            return kCannotRun;
+        }
+        control.terminate(handle, kTerminatedExitCode);
+        control.release(handle);
+        // Had the stale handle sent SIGKILL, that would decide how it ends.
+        ::kill(successor.pid(), SIGTERM);
+        const int status = successor.wait();
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM ? kPassed : fail("the new process was signalled");
+    });
+}
+
+}  // namespace
+}  // namespace tervane::linux_proc

@@ -1,0 +1,94 @@
+#include "platform/linux/ProcCmdlineParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace tervane::linux_proc {
+namespace {
+
+using namespace std::string_view_literals;
+
+std::string testName(std::string_view what) {
+    std::string name;
+    for (const char c : what) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
+struct FileNameCase {
+    const char* what;
+    std::string_view cmdline;
+    std::string_view expected;
+};
+
+void PrintTo(const FileNameCase& c, std::ostream* out) { *out << c.what; }
+
+class Argv0FileNameTest : public ::testing::TestWithParam<FileNameCase> {};
+
+TEST_P(Argv0FileNameTest, TakesTheFileNameOfTheFirstArgument) {
+    EXPECT_EQ(argv0FileName(GetParam().cmdline), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, Argv0FileNameTest,
+    ::testing::Values(FileNameCase{"kernel thread", ""sv, ""sv},
+                      FileNameCase{"bare name", "bash\0"sv, "bash"sv},
+                      FileNameCase{"absolute path with arguments", "/usr/bin/python3\0/srv/app.py\0-v\0"sv,
+                                   "python3"sv},
+                      FileNameCase{"relative path", "./build/app/tervane\0"sv, "tervane"sv},
+                      FileNameCase{"slash only in a later argument", "bash\0/etc/profile\0"sv, "bash"sv},
+                      FileNameCase{"no terminating nul", "/usr/bin/python3"sv, "python3"sv},
+                      FileNameCase{"directory only", "/usr/bin/\0x\0"sv, ""sv},
+                      FileNameCase{"empty first argument", "\0/usr/bin/x\0"sv, ""sv}),
+    [](const ::testing::TestParamInfo<FileNameCase>& info) { return testName(info.param.what); });
+
+struct NameCase {
+    const char* what;
+    std::string_view taskName;
+    std::string_view cmdline;
+    std::string_view expected;
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.what; }
+
+class ExecutableNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ExecutableNameTest, CompletesOnlyTaskNamesTheKernelCut) {
+    const NameCase& c = GetParam();
+    EXPECT_EQ(executableName(c.taskName, c.cmdline), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ExecutableNameTest,
+    ::testing::Values(
+        NameCase{"kernel thread with a 15 byte name", "kworker/R-rcu_g"sv, ""sv, "kworker/R-rcu_g"sv},
+        NameCase{"cut name completed from a path", "tervane-test-sl"sv,
+                 "/tmp/t/tervane-test-sleeper-long-name\0" "600\0"sv, "tervane-test-sleeper-long-name"sv},
+        NameCase{"cut name completed from a bare name", "tervane-test-sl"sv,
+                 "tervane-test-sleeper-long-name\0"sv, "tervane-test-sleeper-long-name"sv},
+        NameCase{"cut name and no terminating nul", "tervane-test-sl"sv,
+                 "/tmp/t/tervane-test-sleeper-long-name"sv, "tervane-test-sleeper-long-name"sv},
+        NameCase{"15 byte name that is the whole file name", "tervane-test-sl"sv, "/bin/tervane-test-sl\0"sv,
+                 "tervane-test-sl"sv},
+        NameCase{"15 byte name that does not start the file name", "tervane-test-sx"sv,
+                 "/tmp/t/tervane-test-sleeper-long-name\0"sv, "tervane-test-sx"sv},
+        NameCase{"15 byte name that starts only the directory", "tervane-test-sl"sv,
+                 "/tervane-test-sleeper-dir/run\0"sv, "tervane-test-sl"sv},
+        NameCase{"15 byte name that starts only a later argument", "tervane-test-sl"sv,
+                 "/bin/sh\0tervane-test-sleeper-long-name\0"sv, "tervane-test-sl"sv},
+        NameCase{"15 byte name longer than the file name", "tervane-test-sl"sv, "/bin/tervane\0"sv,
+                 "tervane-test-sl"sv},
+        NameCase{"short name is never replaced", "sleep"sv, "/usr/bin/sleeper-long-name\0"sv, "sleep"sv},
+        NameCase{"14 byte name is never replaced", "tervane-test-s"sv, "/x/tervane-test-sleeper\0"sv,
+                 "tervane-test-s"sv},
+        NameCase{"16 byte name is never replaced", "tervane-test-sle"sv, "/x/tervane-test-sleeper\0"sv,
+                 "tervane-test-sle"sv}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return testName(info.param.what); });
+
+}  // namespace
+}  // namespace tervane::linux_proc

@@ -1,0 +1,367 @@
+#include "platform/linux/ProcSnapshotSource.h"
+
+#include "ChildProcess.h"
+#include "OpenDescriptors.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tervane::linux_proc {
+namespace {
+
+using namespace std::string_literals;
+using namespace std::string_view_literals;
+using ::tervane::testing::ChildProcess;
+namespace fs = std::filesystem;
+
+// What the table would show for one process.
+struct Row {
+    std::uint32_t processId = 0;
+    std::uint32_t parentProcessId = 0;
+    std::uint32_t threadCount = 0;
+    std::string exeFile;
+    auto operator<=>(const Row&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& row) {
+    return out << '{' << row.processId << ", parent " << row.parentProcessId << ", " << row.threadCount
+               << " threads, \"" << row.exeFile << "\"}";
+}
+
+// Every process of the snapshot in pid order, walked from first().
+std::vector<Row> walk(ProcessSnapshot& snapshot) {
+    std::vector<Row> rows;
+    ProcessEntry entry;
+    for (bool more = snapshot.first(entry); more; more = snapshot.next(entry)) {
+        rows.push_back({entry.processId, entry.parentProcessId, entry.threadCount, entry.exeFile});
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+std::optional<Row> findRow(const std::vector<Row>& rows, pid_t pid) {
+    for (const Row& row : rows) {
+        if (row.processId == static_cast<std::uint32_t>(pid)) {
+            return row;
+        }
+    }
+    return std::nullopt;
+}
+
+class TemporaryDirectory {
+public:
+    TemporaryDirectory() {
+        std::string pattern = (fs::temp_directory_path() / "tervane-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        }
+    }
+    ~TemporaryDirectory() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+void writeFile(const fs::path& path, std::string_view content) {
+    std::ofstream(path, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+// A stat line as the kernel writes it, with the fields around ppid and
+// num_threads holding other values.
+std::string statLine(std::string_view pid, std::string_view taskName, std::uint32_t ppid, std::uint32_t threads) {
+    return std::string(pid) + " (" + std::string(taskName) + ") S " + std::to_string(ppid) +
+           " 4711 4711 34816 4711 4194560 2077 31005 0 3 5 2 41 17 20 0 " + std::to_string(threads) +
+           " 0 86345 8957952 1290 18446744073709551615 1 1 0 0 0 0 65536 3670020 1266777851 0 0 0 17 1 0 0 0 0 0 "
+           "0 0 0 0 0 0 0 0\n";
+}
+
+// A directory laid out like /proc, built by the test.
+class FakeProcTree {
+public:
+    const fs::path& root() const { return directory_.path(); }
+
+    // `cmdline` is left out for a process whose command line went missing.
+    void addProcess(std::string_view pid, std::string_view taskName, std::uint32_t ppid, std::uint32_t threads,
+                    std::optional<std::string_view> cmdline) {
+        addDirectory(pid);
+        writeFile(root() / pid / "stat", statLine(pid, taskName, ppid, threads));
+        if (cmdline) {
+            writeFile(root() / pid / "cmdline", *cmdline);
+        }
+    }
+    void addDirectory(std::string_view name) { fs::create_directory(root() / name); }
+    void addFile(std::string_view name, std::string_view content) { writeFile(root() / name, content); }
+    void addSymlink(std::string_view name, std::string_view target) {
+        fs::create_directory_symlink(target, root() / name);
+    }
+
+private:
+    TemporaryDirectory directory_;
+};
+
+TEST(ProcSnapshotSourceTest, ListsTheProcessesOfAProcTree) {
+    FakeProcTree tree;
+    ASSERT_FALSE(tree.root().empty());
+    // A process that ended after the listing: its directory is there, its stat is not.
+    tree.addDirectory("77");
+    tree.addProcess("1", "systemd", 0, 1, "/sbin/init\0splash\0"sv);
+    tree.addProcess("2", "kthreadd", 0, 1, ""sv);
+    tree.addProcess("17", "kworker/R-rcu_g", 2, 1, ""sv);
+    tree.addProcess("431", "tervane-test-sl", 1, 2, "/opt/t/tervane-test-sleeper-long-name\0--once\0"sv);
+    tree.addProcess("900", "tervane-test-sl", 1, 1, std::nullopt);
+    const std::string longCmdline = "/opt/t/tervane-test-sleeper-long-name\0"s + std::string(10000, 'a') + '\0';
+    tree.addProcess("1200", "tervane-test-sl", 1, 1, longCmdline);
+    tree.addFile("78", "not a directory");
+    tree.addDirectory("79");
+    tree.addFile("79/stat", "79 (half a line");
+    tree.addSymlink("self", "431");
+    tree.addDirectory("sys");
+    tree.addDirectory("1a");
+    tree.addFile("1a/stat", statLine("1", "not a process", 0, 1));
+    tree.addFile("cpuinfo", "processor : 0\n");
+    tree.addDirectory("80");
+
+    ProcSnapshotSource source(tree.root().string());
+    const std::unique_ptr<ProcessSnapshot> snapshot = source.takeSnapshot();
+    ASSERT_NE(snapshot, nullptr);
+    const std::vector<Row> expected{{1, 0, 1, "systemd"},
+                                    {2, 0, 1, "kthreadd"},
+                                    {17, 2, 1, "kworker/R-rcu_g"},
+                                    {431, 1, 2, "tervane-test-sleeper-long-name"},
+                                    {900, 1, 1, "tervane-test-sl"},
+                                    {1200, 1, 1, "tervane-test-sleeper-long-name"}};
+    EXPECT_EQ(walk(*snapshot), expected);
+    // first() starts the walk over.
+    EXPECT_EQ(walk(*snapshot), expected);
+}
+
+TEST(ProcSnapshotSourceTest, EmptyTreeHasNoFirstProcess) {
+    FakeProcTree tree;
+    ASSERT_FALSE(tree.root().empty());
+    ProcSnapshotSource source(tree.root().string());
+    const std::unique_ptr<ProcessSnapshot> snapshot = source.takeSnapshot();
+    ASSERT_NE(snapshot, nullptr);
+    ProcessEntry entry;
+    EXPECT_FALSE(snapshot->first(entry));
+}
+
+TEST(ProcSnapshotSourceTest, NoSnapshotWithoutAReadableRoot) {
+    FakeProcTree tree;
+    ASSERT_FALSE(tree.root().empty());
+    tree.addFile("file", "");
+    for (const fs::path& root : {tree.root() / "missing", tree.root() / "file"}) {
+        ProcSnapshotSource source(root.string());
+        EXPECT_EQ(source.takeSnapshot(), nullptr) << root;
+    }
+}
+
+// Against the real /proc, with processes this test starts itself.
+class RealProcSnapshotTest : public ::testing::Test {
+protected:
+    std::vector<Row> snapshotRows() {
+        ProcSnapshotSource source("/proc");
+        const std::unique_ptr<ProcessSnapshot> snapshot = source.takeSnapshot();
+        return snapshot != nullptr ? walk(*snapshot) : std::vector<Row>{};
+    }
+
+    const std::uint32_t self_ = static_cast<std::uint32_t>(::getpid());
+};
+
+TEST_F(RealProcSnapshotTest, ListsTheTestItself) {
+    const std::optional<Row> row = findRow(snapshotRows(), ::getpid());
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->parentProcessId, static_cast<std::uint32_t>(::getppid()));
+    EXPECT_GE(row->threadCount, 1u);
+    // The test's own file name is longer than a task name may be.
+    EXPECT_EQ(row->exeFile, program_invocation_short_name);
+}
+
+// A running copy of cat that holds its input open, so it waits for more.
+struct CatProcess {
+    ChildProcess process;
+    int input = -1;
+    ~CatProcess() {
+        process.end();
+        if (input >= 0) {
+            ::close(input);
+        }
+    }
+};
+
+// Starts `program`, a copy of cat, under argv[0] `program`. Returns once the
+// copy has echoed a byte: the task name turns over before the kernel has set
+// up the new command line, and only the echo shows that the exec is complete.
+void startCat(const fs::path& program, CatProcess& cat) {
+    int toCat[2];
+    int fromCat[2];
+    ASSERT_EQ(::pipe2(toCat, O_CLOEXEC), 0);
+    cat.input = toCat[1];
+    ASSERT_EQ(::pipe2(fromCat, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, toCat[0], STDIN_FILENO);
+    ::posix_spawn_file_actions_adddup2(&actions, fromCat[1], STDOUT_FILENO);
+    std::string argv0 = program.string();
+    char* argv[] = {argv0.data(), nullptr};
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(toCat[0]);
+    ::close(fromCat[1]);
+    if (spawned == 0) {
+        cat.process = ChildProcess(pid);
+    }
+    char byte = 'x';
+    const bool echoed = spawned == 0 && ::write(cat.input, &byte, 1) == 1 && ::read(fromCat[0], &byte, 1) == 1;
+    ::close(fromCat[0]);
+    ASSERT_TRUE(echoed) << "spawn: " << std::strerror(spawned);
+}
+
+TEST_F(RealProcSnapshotTest, ShowsTheWholeFileNameOfAProgramWithALongName) {
+    TemporaryDirectory directory;
+    ASSERT_FALSE(directory.path().empty());
+    const fs::path program = directory.path() / "tervane-test-cat-with-a-long-name";
+    ASSERT_TRUE(fs::copy_file("/bin/cat", program));
+    fs::permissions(program, fs::perms::owner_all);
+    CatProcess cat;
+    ASSERT_NO_FATAL_FAILURE(startCat(program, cat));
+
+    const std::optional<Row> row = findRow(snapshotRows(), cat.process.pid());
+    ASSERT_TRUE(row.has_value());
+    const auto pid = static_cast<std::uint32_t>(cat.process.pid());
+    EXPECT_EQ(*row, (Row{pid, self_, 1, "tervane-test-cat-with-a-long-name"}));
+}
+
+class TaskNameTest : public RealProcSnapshotTest, public ::testing::WithParamInterface<std::string_view> {};
+
+TEST_P(TaskNameTest, ShowsTheTaskNameAsTheKernelHoldsIt) {
+    const std::string name(GetParam());
+    ChildProcess child = ::tervane::testing::forkWaitingChild(
+        [&name] { return ::prctl(PR_SET_NAME, name.c_str(), 0, 0, 0) == 0; });
+    ASSERT_TRUE(child.running());
+
+    const std::optional<Row> row = findRow(snapshotRows(), child.pid());
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(*row, (Row{static_cast<std::uint32_t>(child.pid()), self_, 1, name}));
+}
+
+// The last name is 15 bytes, so its command line, the test's own, is read too
+// and must not replace it.
+INSTANTIATE_TEST_SUITE_P(Names, TaskNameTest,
+                         ::testing::Values("with spaces"sv, "a) R 1 2 (b"sv, "ends with )"sv, "()"sv,
+                                           "line\nbreak)"sv, "fifteen bytes )"sv));
+
+void* waitForever(void*) {
+    for (;;) {
+        ::pause();
+    }
+}
+
+class ThreadCountTest : public RealProcSnapshotTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ThreadCountTest, CountsThreadsAndListsOnlyTheProcess) {
+    const int extraThreads = GetParam();
+    ChildProcess child = ::tervane::testing::forkWaitingChild([extraThreads] {
+        for (int i = 0; i < extraThreads; ++i) {
+            pthread_t thread;
+            if (::pthread_create(&thread, nullptr, &waitForever, nullptr) != 0) {
+                return false;
+            }
+        }
+        return true;
+    });
+    ASSERT_TRUE(child.running());
+
+    const std::vector<Row> rows = snapshotRows();
+    const std::optional<Row> row = findRow(rows, child.pid());
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->threadCount, static_cast<std::uint32_t>(extraThreads + 1));
+    EXPECT_EQ(row->parentProcessId, self_);
+    for (const auto& task : fs::directory_iterator(fs::path("/proc") / std::to_string(child.pid()) / "task")) {
+        const pid_t threadId = std::stoi(task.path().filename().string());
+        if (threadId != child.pid()) {
+            EXPECT_FALSE(findRow(rows, threadId).has_value()) << "thread " << threadId << " listed as a process";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, ThreadCountTest, ::testing::Values(1, 3, 12));
+
+// The kernel's own record of a task name, read apart from the source; nothing
+// when the process has gone.
+std::optional<std::string> commFile(std::uint32_t pid) {
+    std::ifstream file(fs::path("/proc") / std::to_string(pid) / "comm", std::ios::binary);
+    std::string comm;
+    if (!std::getline(file, comm)) {
+        return std::nullopt;
+    }
+    return comm;
+}
+
+// Kernel threads have an empty command line; their names, 15 bytes long or
+// not, '/' and all, stand as the kernel gives them.
+TEST_F(RealProcSnapshotTest, KernelThreadsKeepTheirNames) {
+    const std::vector<Row> rows = snapshotRows();
+    const std::optional<Row> kthreadd = findRow(rows, 2);
+    if (!kthreadd || kthreadd->parentProcessId != 0) {
+        GTEST_SKIP() << "kernel threads are not visible here";
+    }
+    EXPECT_EQ(kthreadd->exeFile, "kthreadd");
+    EXPECT_EQ(kthreadd->threadCount, 1u);
+    for (const Row& row : rows) {
+        // Workqueue workers rename themselves as they take on work.
+        if (row.parentProcessId != 2 || row.exeFile.starts_with("kworker/")) {
+            continue;
+        }
+        const std::optional<std::string> comm = commFile(row.processId);
+        if (comm) {
+            EXPECT_EQ(row.exeFile, *comm) << "pid " << row.processId;
+        }
+    }
+}
+
+TEST_F(RealProcSnapshotTest, HoldsNoFileOpenBeyondTheSnapshot) {
+    const std::set<int> before = ::tervane::testing::openDescriptors();
+    {
+        ProcSnapshotSource source("/proc");
+        const std::unique_ptr<ProcessSnapshot> snapshot = source.takeSnapshot();
+        ASSERT_NE(snapshot, nullptr);
+        ProcessEntry entry;
+        for (bool more = snapshot->first(entry); more; more = snapshot->next(entry)) {
+        }
+        // At most the listing itself stays open while the snapshot lives.
+        EXPECT_LE(::tervane::testing::openDescriptors().size(), before.size() + 1);
+    }
+    EXPECT_EQ(::tervane::testing::openDescriptors(), before);
+}
+
+}  // namespace
+}  // namespace tervane::linux_proc
