@@ -9,12 +9,17 @@
 namespace {
 
 // Without a display the toolkit would abort with a dump; say it plainly.
+// Windows always has its desktop.
 bool displayAvailable() {
+#ifdef _WIN32
+    return true;
+#else
     const auto isSet = [](const char* name) {
         const char* value = std::getenv(name);
         return value != nullptr && *value != '\0';
     };
     return isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+#endif
 }
 
 }  // namespace

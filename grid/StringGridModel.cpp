@@ -77,7 +77,8 @@ void StringGridModel::announceChangedRows() {
 }
 
 QString StringGridModel::displayText(std::string_view bytes) {
-    QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    // The system's 8-bit text: UTF-8 on Linux, the ANSI code page on Windows.
+    QString text = QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
     for (QChar& c : text) {
         if (c.category() == QChar::Other_Control) {
             c = QChar::ReplacementCharacter;

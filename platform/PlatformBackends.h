@@ -15,6 +15,9 @@ struct PlatformBackends {
     std::unique_ptr<ProcessSnapshotSource> snapshotSource;
     std::unique_ptr<ProcessControl> processControl;
     ExecutableNameRule nameRule;
+    // The platform's own comparison for the hide list; null where the window
+    // folds case itself.
+    NameEqualFunction hiddenNameEqual = nullptr;
 };
 
 PlatformBackends makePlatformBackends();

@@ -1,13 +1,34 @@
 #include "monitor/HiddenNameList.h"
-#include "platform/qt/UnicodeCaseFold.h"
+
+#include "tests/monitor/AsciiNameMatchCases.h"
 
 #include <gtest/gtest.h>
 
 namespace tervane {
 namespace {
 
-TEST(HiddenNameListTest, KeepsOrderAndDuplicatesAndFindsTheFirstMatch) {
-    HiddenNameList list;
+using testing::kAsciiNameMatchCases;
+using testing::NameMatchCase;
+
+bool asciiNamesEqual(std::string_view a, std::string_view b) { return foldAsciiCase(a) == foldAsciiCase(b); }
+
+// The two ways a list can match: by a fold key or by a platform comparison.
+struct ListKind {
+    const char* what;
+    HiddenNameList (*make)();
+};
+
+void PrintTo(const ListKind& kind, std::ostream* out) { *out << kind.what; }
+
+const ListKind kListKinds[] = {
+    {"Folding", [] { return HiddenNameList(&foldAsciiCase); }},
+    {"Comparing", [] { return HiddenNameList(&asciiNamesEqual); }},
+};
+
+class HiddenNameListTest : public ::testing::TestWithParam<ListKind> {};
+
+TEST_P(HiddenNameListTest, KeepsOrderAndDuplicatesAndFindsTheFirstMatch) {
+    HiddenNameList list = GetParam().make();
     EXPECT_EQ(list.indexOf("a"), -1);
     EXPECT_EQ(list.add("Bash"), 0);
     EXPECT_EQ(list.add("top"), 1);
@@ -24,45 +45,36 @@ TEST(HiddenNameListTest, KeepsOrderAndDuplicatesAndFindsTheFirstMatch) {
     EXPECT_EQ(list.indexOf("top"), 0);
 }
 
-struct MatchCase {
-    const char* entry;
-    const char* name;
-    bool matches;
-};
+INSTANTIATE_TEST_SUITE_P(Kinds, HiddenNameListTest, ::testing::ValuesIn(kListKinds),
+                         [](const ::testing::TestParamInfo<ListKind>& info) { return info.param.what; });
 
-class HiddenNameMatchTest : public ::testing::TestWithParam<MatchCase> {};
+class HiddenNameMatchTest : public ::testing::TestWithParam<NameMatchCase> {};
 
 TEST_P(HiddenNameMatchTest, MatchesWholeNamesIgnoringCase) {
-    const MatchCase& c = GetParam();
-    for (const CaseFoldFunction fold : {&foldAsciiCase, &foldUnicodeCase}) {
-        HiddenNameList list(fold);
+    const NameMatchCase& c = GetParam();
+    for (const ListKind& kind : kListKinds) {
+        HiddenNameList list = kind.make();
         list.add(c.entry);
-        EXPECT_EQ(list.indexOf(c.name) == 0, c.matches) << c.entry << " vs " << c.name;
+        EXPECT_EQ(list.indexOf(c.name) == 0, c.matches) << kind.what << ": " << c.entry << " vs " << c.name;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AsciiNames, HiddenNameMatchTest,
-                         ::testing::Values(MatchCase{"Viewer.exe", "viewer.EXE", true},
-                                           MatchCase{"viewer", "viewer.exe", false},
-                                           MatchCase{"viewer.exe", "viewer", false},
-                                           MatchCase{"view*", "viewer", false},
-                                           MatchCase{"view?r", "viewer", false},
-                                           MatchCase{"name ", "name", false},
-                                           MatchCase{"", "", true},
-                                           MatchCase{"", "a", false},
-                                           MatchCase{"a", "", false},
-                                           MatchCase{"[x]", "[X]", true},
-                                           MatchCase{"@", "`", false}));
+INSTANTIATE_TEST_SUITE_P(AsciiNames, HiddenNameMatchTest, ::testing::ValuesIn(kAsciiNameMatchCases));
 
-TEST(HiddenNameListTest, UnicodeFoldingIgnoresCaseBeyondAscii) {
-    HiddenNameList list(&foldUnicodeCase);
-    list.add("Größe");
-    list.add("ΣΟΦΙΑ");
-    EXPECT_EQ(list.indexOf("GRÖSSE"), -1);  // simple folding: ß is not "ss"
-    EXPECT_EQ(list.indexOf("gröSSe"), -1);
-    EXPECT_EQ(list.indexOf("GRÖßE"), 0);
-    EXPECT_EQ(list.indexOf("σοφια"), 1);
-    EXPECT_EQ(list.indexOf("Größe2"), -1);
+// Same first letter: a comparison no fold key could stand for.
+bool sameInitial(std::string_view a, std::string_view b) {
+    return !a.empty() && !b.empty() && a.front() == b.front();
+}
+
+TEST(ComparingHiddenNameListTest, GivesTheFirstEntryThePlatformComparisonCallsEqual) {
+    HiddenNameList list(&sameInitial);
+    list.add("x1");
+    list.add("y2");
+    list.add("x3");
+    EXPECT_EQ(list.indexOf("x9"), 0);
+    EXPECT_EQ(list.indexOf("y0"), 1);
+    EXPECT_EQ(list.indexOf("z"), -1);
+    EXPECT_EQ(list.indexOf(""), -1);
 }
 
 }  // namespace

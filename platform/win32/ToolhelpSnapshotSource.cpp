@@ -1,0 +1,65 @@
+#include "ToolhelpSnapshotSource.h"
+
+// szExeFile is read as ANSI text whatever character set the build defaults to.
+#undef UNICODE
+#undef _UNICODE
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <string_view>
+#include <utility>
+
+namespace tervane::win32 {
+namespace {
+
+static_assert(sizeof(void*) != 4 || sizeof(PROCESSENTRY32) == 296,
+              "the ANSI process entry of 32-bit Windows is 296 bytes");
+
+struct HandleCloser {
+    void operator()(HANDLE handle) const { ::CloseHandle(handle); }
+};
+using UniqueHandle = std::unique_ptr<void, HandleCloser>;
+
+class ToolhelpSnapshot final : public ProcessSnapshot {
+public:
+    explicit ToolhelpSnapshot(UniqueHandle snapshot) : snapshot_(std::move(snapshot)) {
+        record_.dwSize = sizeof(record_);
+    }
+
+    bool first(ProcessEntry& entry) override {
+        return ::Process32First(snapshot_.get(), &record_) != FALSE && copyTo(entry);
+    }
+
+    bool next(ProcessEntry& entry) override {
+        return ::Process32Next(snapshot_.get(), &record_) != FALSE && copyTo(entry);
+    }
+
+private:
+    bool copyTo(ProcessEntry& entry) const {
+        entry.processId = record_.th32ProcessID;
+        entry.parentProcessId = record_.th32ParentProcessID;
+        entry.threadCount = record_.cntThreads;
+        // Zero-terminated, but never read past the field.
+        const std::string_view field(record_.szExeFile, sizeof(record_.szExeFile));
+        entry.exeFile.assign(field.substr(0, field.find('\0')));
+        return true;
+    }
+
+    UniqueHandle snapshot_;
+    // One record for the whole walk, as every request overwrites it.
+    PROCESSENTRY32 record_{};
+};
+
+}  // namespace
+
+std::unique_ptr<ProcessSnapshot> ToolhelpSnapshotSource::takeSnapshot() {
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        return nullptr;
+    }
+    // Owned before anything can throw.
+    UniqueHandle owned(snapshot);
+    return std::make_unique<ToolhelpSnapshot>(std::move(owned));
+}
+
+}  // namespace tervane::win32

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "monitor/ProcessSnapshotSource.h"
+
+namespace tervane::win32 {
+
+// Lists processes from a ToolHelp snapshot (CreateToolhelp32Snapshot with
+// TH32CS_SNAPPROCESS), walked with Process32First and Process32Next over one
+// ANSI PROCESSENTRY32. The snapshot handle is closed when the snapshot object
+// goes, also when the walk is left by an exception.
+class ToolhelpSnapshotSource final : public ProcessSnapshotSource {
+public:
+    std::unique_ptr<ProcessSnapshot> takeSnapshot() override;
+};
+
+}  // namespace tervane::win32

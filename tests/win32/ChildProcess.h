@@ -1,0 +1,83 @@
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tervane::testing {
+
+inline constexpr char kChildFileName[] = "sleeping_child.exe";
+
+// The full path of the child program, which is built beside the tests.
+inline std::string childProgramPath() {
+    char path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string directory(path, length);
+    directory.erase(directory.find_last_of("\\/") + 1);
+    return directory + kChildFileName;
+}
+
+// A child process of this test with 1 + extraThreads threads, all running
+// once the constructor returns. The destructor ends it if it still runs; it
+// is only ever reached through its own handle, which pins its identifier.
+class ChildProcess {
+public:
+    explicit ChildProcess(unsigned extraThreads) {
+        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        const HANDLE ready = ::CreateEventA(&inheritable, TRUE, FALSE, nullptr);
+        HANDLE self = nullptr;
+        ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentProcess(), ::GetCurrentProcess(), &self, SYNCHRONIZE,
+                          TRUE, 0);
+        std::string commandLine = std::string("\"") + childProgramPath() + "\" " + std::to_string(extraThreads) +
+                                  " " + std::to_string(reinterpret_cast<std::uintptr_t>(ready)) + " " +
+                                  std::to_string(reinterpret_cast<std::uintptr_t>(self));
+        STARTUPINFOA startup{};
+        startup.cb = sizeof(startup);
+        started_ = ::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                    &startup, &info_) != FALSE;
+        if (started_) {
+            // A bound only against a child that never comes up.
+            const HANDLE waitFor[] = {ready, info_.hProcess};
+            ready_ = ::WaitForMultipleObjects(2, waitFor, FALSE, 30 * 1000) == WAIT_OBJECT_0;
+        }
+        ::CloseHandle(ready);
+        ::CloseHandle(self);
+    }
+
+    ~ChildProcess() {
+        if (!started_) {
+            return;
+        }
+        if (::WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
+            ::TerminateProcess(info_.hProcess, 1);
+            ::WaitForSingleObject(info_.hProcess, INFINITE);
+        }
+        ::CloseHandle(info_.hThread);
+        ::CloseHandle(info_.hProcess);
+    }
+
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Started, with every thread running.
+    bool ready() const { return started_ && ready_; }
+    DWORD id() const { return info_.dwProcessId; }
+    HANDLE handle() const { return info_.hProcess; }
+
+    // Waits for the child to end and gives its exit code.
+    DWORD exitCode() const {
+        ::WaitForSingleObject(info_.hProcess, INFINITE);
+        DWORD code = 0;
+        ::GetExitCodeProcess(info_.hProcess, &code);
+        return code;
+    }
+
+private:
+    PROCESS_INFORMATION info_{};
+    bool started_ = false;
+    bool ready_ = false;
+};
+
+}  // namespace tervane::testing

@@ -1,0 +1,111 @@
+#include "platform/win32/ToolhelpSnapshotSource.h"
+
+#include "monitor/ProcessTableRefresh.h"
+#include "platform/win32/AnsiTextRules.h"
+#include "tests/fakes/RecordingGrid.h"
+#include "tests/win32/ChildProcess.h"
+#include "tests/win32/HandleLeakProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+
+namespace tervane::win32 {
+namespace {
+
+using testing::ChildProcess;
+using testing::kChildFileName;
+using testing::HandleLeakProbe;
+using testing::RecordingGrid;
+
+std::optional<ProcessEntry> findInSnapshot(ToolhelpSnapshotSource& source, std::uint32_t processId) {
+    const auto snapshot = source.takeSnapshot();
+    if (!snapshot) {
+        return std::nullopt;
+    }
+    ProcessEntry entry;
+    for (bool more = snapshot->first(entry); more; more = snapshot->next(entry)) {
+        if (entry.processId == processId) {
+            return entry;
+        }
+    }
+    return std::nullopt;
+}
+
+class ToolhelpChildTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(ToolhelpChildTest, ListsAChildWithItsParentNameAndThreads) {
+    const unsigned extraThreads = GetParam();
+    ChildProcess child(extraThreads);
+    ASSERT_TRUE(child.ready());
+    ToolhelpSnapshotSource source;
+    const auto entry = findInSnapshot(source, child.id());
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->parentProcessId, ::GetCurrentProcessId());
+    EXPECT_EQ(entry->threadCount, 1 + extraThreads);
+    EXPECT_TRUE(ansiNamesEqualIgnoringCase(removeDirectory(entry->exeFile, kWin32ExecutableNameRule), kChildFileName))
+        << entry->exeFile;
+}
+
+INSTANTIATE_TEST_SUITE_P(ExtraThreads, ToolhelpChildTest, ::testing::Values(0u, 3u));
+
+TEST(ToolhelpSnapshotSourceTest, ListsThisProcess) {
+    ToolhelpSnapshotSource source;
+    const auto entry = findInSnapshot(source, ::GetCurrentProcessId());
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_GE(entry->threadCount, 1u);
+    EXPECT_FALSE(entry->exeFile.empty());
+}
+
+TEST(ToolhelpSnapshotSourceTest, ARefreshHidesAChildByItsNameInAnyCase) {
+    ChildProcess child(0);
+    ASSERT_TRUE(child.ready());
+    const std::string childId = std::to_string(child.id());
+    const auto listsChild = [&childId](const RecordingGrid& grid) {
+        for (const auto& row : grid.dataRows()) {
+            if (row[kColumnId] == childId) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ToolhelpSnapshotSource source;
+    RecordingGrid grid;
+    HiddenNameList hidden(&ansiNamesEqualIgnoringCase);
+
+    refreshProcessTable(source, grid, hidden, kWin32ExecutableNameRule);
+    EXPECT_TRUE(listsChild(grid));
+    hidden.add("SLEEPING_CHILD.EXE");
+    refreshProcessTable(source, grid, hidden, kWin32ExecutableNameRule);
+    EXPECT_FALSE(listsChild(grid));
+}
+
+// A grid that fails on its first write.
+class ThrowingGrid final : public ProcessTableGrid {
+public:
+    int rowCount() const override { return inner.rowCount(); }
+    void setRowCount(int count) override { inner.setRowCount(count); }
+    void setCell(int, int, std::string_view) override { throw std::runtime_error("grid write failed"); }
+    std::string cell(int column, int row) const override { return inner.cell(column, row); }
+    RowSelection selection() const override { return inner.selection(); }
+
+    RecordingGrid inner;
+};
+
+TEST(ToolhelpSnapshotSourceTest, EverySnapshotHandleIsClosedAlsoWhenTheRefreshFails) {
+    ToolhelpSnapshotSource source;
+    RecordingGrid grid;
+    ThrowingGrid failing;
+    const HiddenNameList hidden;
+    refreshProcessTable(source, grid, hidden, kWin32ExecutableNameRule);  // settles lazy allocations
+    const HandleLeakProbe afterAWalk;
+    refreshProcessTable(source, grid, hidden, kWin32ExecutableNameRule);
+    EXPECT_FALSE(afterAWalk.leaked());
+    const HandleLeakProbe afterAFailure;
+    EXPECT_THROW(refreshProcessTable(source, failing, hidden, kWin32ExecutableNameRule), std::runtime_error);
+    EXPECT_FALSE(afterAFailure.leaked());
+}
+
+}  // namespace
+}  // namespace tervane::win32
