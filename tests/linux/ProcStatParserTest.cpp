@@ -1,5 +1,7 @@
 #include "platform/linux/ProcStatParser.h"
 
+#include "tests/support/CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -89,13 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"negative ppid", "1234 (bash) S -1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 3 0 99\n", std::nullopt},
         Case{"thread count with letters", "1234 (bash) S 1000 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 3x 0 99\n",
              std::nullopt}),
-    [](const ::testing::TestParamInfo<Case>& info) {
-        std::string name;
-        for (const char c : std::string_view(info.param.what)) {
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        }
-        return name;
-    });
+    tervane::testing::NameCaseByWhat());
 
 }  // namespace
 }  // namespace tervane::linux_proc

@@ -1,5 +1,7 @@
 #include "monitor/ExecutableNameRule.h"
 
+#include "tests/support/CaseNames.h"
+
 #include <gtest/gtest.h>
 
 namespace tervane {
@@ -44,13 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"two double-byte characters", "a\\\x95\x5C\x95\x5C", kShiftJis, "\x95\x5C\x95\x5C"},
         Case{"even lead run before a real separator", "x\x95\x95\\name", kShiftJis, "name"},
         Case{"double-byte directory", "\x95\x5C\\name", kShiftJis, "name"}),
-    [](const ::testing::TestParamInfo<Case>& info) {
-        std::string name;
-        for (const char c : std::string_view(info.param.what)) {
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        }
-        return name;
-    });
+    tervane::testing::NameCaseByWhat());
 
 }  // namespace
 }  // namespace tervane

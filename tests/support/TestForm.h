@@ -9,6 +9,13 @@
 
 #include <memory>
 
+namespace tervane {
+// How QCOMPARE prints a selection.
+inline char* toString(const RowSelection& selection) {
+    return QTest::toString(QStringLiteral("rows %1..%2").arg(selection.top).arg(selection.bottom));
+}
+}  // namespace tervane
+
 namespace tervane::testing {
 
 // A main window over a listed snapshot and a recording control, shown on

@@ -10,12 +10,6 @@
 using tervane::RowSelection;
 using tervane::testing::TestForm;
 
-namespace tervane {
-char* toString(const RowSelection& selection) {
-    return QTest::toString(QStringLiteral("rows %1..%2").arg(selection.top).arg(selection.bottom));
-}
-}  // namespace tervane
-
 namespace {
 
 // What the user sees of the window and its table.
