@@ -46,6 +46,14 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringG
     // Presses on the header reach its viewport, not the header itself.
     columns->viewport()->installEventFilter(this);
 
+    // The scroll bars are part of the grid: their right click opens the
+    // grid's menu rather than the toolkit's scrolling menu.
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        bar->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(bar, &QWidget::customContextMenuRequested, this,
+                [this, bar](const QPoint& at) { emit contextMenuRequested(bar->mapToGlobal(at)); });
+    }
+
     setRow(1);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QtTest>
 
 using tervane::RowSelection;
@@ -117,7 +118,10 @@ private slots:
             {gridTop + QPoint(30, 10), test.form->PopupMenu1},       // the header row
             {gridTop + QPoint(30, 30), test.form->PopupMenu1},       // a row
             {gridTop + QPoint(30, 200), test.form->PopupMenu1},      // below the last row
+            {gridTop + QPoint(150, 235), test.form->PopupMenu1},     // the horizontal scroll bar
         };
+        test.form->resize(200, 258);  // narrow enough for a horizontal scroll bar
+        QTRY_VERIFY(test.form->sgProcs->horizontalScrollBar()->isVisible());
         test.form->sgProcs->setRow(3);
         for (const Click& click : clicks) {
             QTest::mouseClick(window, Qt::RightButton, {}, click.at);
