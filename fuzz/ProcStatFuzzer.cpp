@@ -68,6 +68,11 @@ void checkAgainstText(std::string_view text, const ProcStatFields& fields) {
 void checkParsesAs(std::string_view line, std::uint32_t processId, std::string_view taskName,
                    std::uint32_t parentProcessId, std::uint32_t threadCount) {
     const auto fields = parseProcStat(line);
+    // A process with no thread has been released: no process at all.
+    if (threadCount == 0) {
+        FUZZ_CHECK(!fields.has_value());
+        return;
+    }
     FUZZ_CHECK(fields.has_value());
     FUZZ_CHECK(fields->processId == processId);
     FUZZ_CHECK(fields->taskName == taskName);

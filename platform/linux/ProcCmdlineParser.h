@@ -11,7 +11,10 @@ std::string_view argv0FileName(std::string_view cmdline);
 
 // The name users know a process by. The kernel cuts task names at 15 bytes;
 // when `taskName` is that long and starts the file name of argv[0], the
-// whole file name replaces it. Every other task name stands as it is.
+// whole file name replaces it, unless the bytes it adds hold a space or a
+// control character: then argv[0] has been rewritten as a title ("name:
+// worker", "name --type=x") and the kernel's name is the one to trust.
+// Every other task name stands as it is.
 std::string_view executableName(std::string_view taskName, std::string_view cmdline);
 
 // True when a task name may have been cut, and only then is the command

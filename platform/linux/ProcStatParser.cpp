@@ -53,13 +53,19 @@ std::optional<ProcStatFields> parseProcStat(std::string_view text) {
         if (value.empty()) {
             return std::nullopt;
         }
+        if (field == 3 && (value == "X" || value == "x")) {
+            // Dead: reaped, and gone the moment it is seen.
+            return std::nullopt;
+        }
         if (field == 4) {
             parentProcessId = parseUnsigned(value);
         } else if (field == 20) {
             threadCount = parseUnsigned(value);
         }
     }
-    if (!parentProcessId || !threadCount) {
+    // No thread at all: the kernel released the task while writing the line,
+    // and wrote 0 for its parent too.
+    if (!parentProcessId || !threadCount || *threadCount == 0) {
         return std::nullopt;
     }
     fields.parentProcessId = *parentProcessId;

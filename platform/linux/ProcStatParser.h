@@ -17,7 +17,9 @@ struct ProcStatFields {
 
 // Parses "pid (comm) state ppid ... num_threads ...". The task name may hold
 // spaces, parentheses and newlines, so it ends at the LAST ')'. Returns
-// nothing for text that is not a whole stat line.
+// nothing for text that is not a whole stat line, and for a process that was
+// reaped while its line was read: a dead task (state X), or one the kernel
+// released meanwhile, which it writes with parent 0 and no thread.
 std::optional<ProcStatFields> parseProcStat(std::string_view text);
 
 }  // namespace tervane::linux_proc

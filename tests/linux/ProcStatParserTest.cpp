@@ -89,6 +89,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"pid beyond 32 bits", "4294967296 (bash)" AFTER_NAME, std::nullopt},
         Case{"ppid with letters", "1234 (bash) S x1000 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 3 0 99\n", std::nullopt},
         Case{"negative ppid", "1234 (bash) S -1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 3 0 99\n", std::nullopt},
+        // Lines the kernel wrote while the parent reaped the process.
+        Case{"dead task", "9680 (race) X 9648 9645 7157 0 -1 4227148 17 0 0 0 0 0 0 0 20 0 1 0 258679\n",
+             std::nullopt},
+        Case{"dead task already released", "11012 (race) X 0 -1 -1 0 -1 4227148 17 0 0 0 0 0 0 0 20 0 0 0 258709\n",
+             std::nullopt},
+        Case{"zombie released while its line was written",
+             "17163 (race) Z 0 -1 -1 0 -1 4227148 17 0 0 0 0 0 0 0 20 0 0 0 268445\n", std::nullopt},
+        Case{"zombie", "9681 (race) Z 9648 9645 7157 0 -1 4227148 17 0 0 0 0 0 0 0 20 0 1 0 258679\n",
+             Expected{9681, 9648, 1, "race"}},
+        Case{"name that ends in a dead state", "9682 (x) X)" AFTER_NAME, Expected{9682, 1000, 3, "x) X"}},
         Case{"thread count with letters", "1234 (bash) S 1000 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 3x 0 99\n",
              std::nullopt}),
     tervane::testing::NameCaseByWhat());
