@@ -61,7 +61,6 @@ bool StringGridModel::writeCell(Cell& cell, std::string_view bytes) {
         return false;
     }
     cell.bytes.assign(bytes);
-    cell.shown = displayText(bytes);
     return true;
 }
 
@@ -80,7 +79,10 @@ QString StringGridModel::displayText(std::string_view bytes) {
     // The system's 8-bit text: UTF-8 on Linux, the ANSI code page on Windows.
     QString text = QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
     for (QChar& c : text) {
-        if (c.category() == QChar::Other_Control) {
+        // U+2028 and U+2029 break a line in a drawn cell as '\n' would.
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph) {
             c = QChar::ReplacementCharacter;
         }
     }
@@ -99,7 +101,7 @@ QVariant StringGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
         return {};
     }
-    return rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())].shown;
+    return displayText(rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())].bytes);
 }
 
 QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -107,7 +109,7 @@ QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, i
         (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    return header_[static_cast<std::size_t>(section)].shown;
+    return displayText(header_[static_cast<std::size_t>(section)].bytes);
 }
 
 Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const {

@@ -12,8 +12,10 @@ namespace tervane {
 
 // Text cells of a grid with one fixed header row. Grid row 0 is the header
 // (the view's horizontal header); grid row r > 0 is model row r - 1. Cells
-// keep the bytes written and the text shown; rewriting a cell with the same
-// bytes costs a comparison and announces nothing.
+// keep the bytes written; rewriting a cell with the same bytes costs a
+// comparison and announces nothing. The text shown is made from the bytes
+// when the view asks, for the few cells on screen, so thousands of rows
+// carry no second copy of their text.
 class StringGridModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -34,14 +36,14 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // The text a cell shows for its bytes: UTF-8, with invalid bytes and
-    // control characters as U+FFFD, so that no name can break a row in two.
+    // The text a cell shows for its bytes: UTF-8, with invalid bytes, control
+    // characters and line and paragraph separators as U+FFFD, so that no name
+    // can break a row in two.
     static QString displayText(std::string_view bytes);
 
 private:
     struct Cell {
         std::string bytes;
-        QString shown;
     };
     using Row = std::array<Cell, kColumns>;
 

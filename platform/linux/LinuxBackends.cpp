@@ -6,7 +6,10 @@
 namespace tervane {
 
 PlatformBackends makePlatformBackends() {
-    return {std::make_unique<linux_proc::ProcSnapshotSource>("/proc"),
+    // Room for one kept stat descriptor per process, set once as the window
+    // is built.
+    linux_proc::raiseOpenFileLimit();
+    return {std::make_unique<linux_proc::ProcSnapshotSource>("/proc", linux_proc::keptDescriptorCap()),
             std::make_unique<linux_proc::PidfdProcessControl>(), kLinuxExecutableNameRule};
 }
 

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -171,6 +173,20 @@ TEST(ProcSnapshotSourceTest, EmptyTreeHasNoFirstProcess) {
     ASSERT_NE(snapshot, nullptr);
     ProcessEntry entry;
     EXPECT_FALSE(snapshot->first(entry));
+}
+
+// Descriptors are kept only on procfs, whose files fail to read once their
+// process has gone; a file of any other tree can be replaced under a kept one.
+TEST(ProcSnapshotSourceTest, AnotherTreeIsReadAfreshWhateverTheCap) {
+    FakeProcTree tree;
+    ASSERT_FALSE(tree.root().empty());
+    tree.addProcess("5", "before", 1, 1, ""sv);
+    ProcSnapshotSource source(tree.root().string(), 8);
+    EXPECT_EQ(walk(*source.takeSnapshot()), (std::vector<Row>{{5, 1, 1, "before"}}));
+    writeFile(tree.root() / "5" / "stat.new", statLine("5", "after", 1, 1));
+    fs::rename(tree.root() / "5" / "stat.new", tree.root() / "5" / "stat");
+    EXPECT_EQ(walk(*source.takeSnapshot()), (std::vector<Row>{{5, 1, 1, "after"}}));
+    EXPECT_EQ(source.keptDescriptorCount(), 0u);
 }
 
 TEST(ProcSnapshotSourceTest, NoSnapshotWithoutAReadableRoot) {
@@ -359,6 +375,287 @@ TEST_F(RealProcSnapshotTest, HoldsNoFileOpenBeyondTheSnapshot) {
         }
         // At most the listing itself stays open while the snapshot lives.
         EXPECT_LE(::tervane::testing::openDescriptors().size(), before.size() + 1);
+    }
+    EXPECT_EQ(::tervane::testing::openDescriptors(), before);
+}
+
+// ---- Kept stat descriptors, against the real /proc ----
+
+// Larger than any process count the tests meet: every process is kept.
+constexpr std::size_t kNoCap = 1'000'000;
+
+// Where each open descriptor of this process leads.
+std::map<int, std::string> descriptorTargets() {
+    std::map<int, std::string> targets;
+    for (const int fd : ::tervane::testing::openDescriptors()) {
+        std::array<char, 256> target{};
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t length = ::readlink(link.c_str(), target.data(), target.size());
+        if (length > 0) {
+            targets.emplace(fd, std::string(target.data(), static_cast<std::size_t>(length)));
+        }
+    }
+    return targets;
+}
+
+bool isStatPath(std::string_view path) {
+    if (!path.starts_with("/proc/") || !path.ends_with("/stat")) {
+        return false;
+    }
+    const std::string_view pid = path.substr(6, path.size() - 6 - 5);
+    return !pid.empty() && std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Descriptors open on /proc/PID/stat; a reaped process's descriptor still
+// names its path.
+std::vector<int> statDescriptorsOf(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    std::vector<int> found;
+    for (const auto& [fd, target] : descriptorTargets()) {
+        if (target == path) {
+            found.push_back(fd);
+        }
+    }
+    return found;
+}
+
+std::size_t statDescriptorCount() {
+    std::size_t count = 0;
+    for (const auto& [fd, target] : descriptorTargets()) {
+        count += isStatPath(target) ? 1 : 0;
+    }
+    return count;
+}
+
+// A waiting child under task name `name`, with `extraThreads` more threads.
+ChildProcess namedChild(const std::string& name, int extraThreads = 0) {
+    return ::tervane::testing::forkWaitingChild([&name, extraThreads] {
+        for (int i = 0; i < extraThreads; ++i) {
+            pthread_t thread;
+            if (::pthread_create(&thread, nullptr, &waitForever, nullptr) != 0) {
+                return false;
+            }
+        }
+        return ::prctl(PR_SET_NAME, name.c_str(), 0, 0, 0) == 0;
+    });
+}
+
+class DescriptorCapTest : public RealProcSnapshotTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(DescriptorCapTest, ListsEveryProcessAndKeepsNoMoreThanTheCap) {
+    const std::size_t cap = GetParam();
+    ChildProcess a = namedChild("tv-kept-a");
+    ChildProcess b = namedChild("tv-kept-b", 2);
+    ASSERT_TRUE(a.running() && b.running());
+    const Row rowA{static_cast<std::uint32_t>(a.pid()), self_, 1, "tv-kept-a"};
+    const Row rowB{static_cast<std::uint32_t>(b.pid()), self_, 3, "tv-kept-b"};
+    const std::set<int> before = ::tervane::testing::openDescriptors();
+    {
+        ProcSnapshotSource source("/proc", cap);
+        for (int tick = 0; tick < 3; ++tick) {
+            const std::unique_ptr<ProcessSnapshot> snapshot = source.takeSnapshot();
+            ASSERT_NE(snapshot, nullptr);
+            // A walk cut short, then two whole ones, each started over by first().
+            for (int pass = 0; pass < 3; ++pass) {
+                std::vector<Row> rows;
+                ProcessEntry entry;
+                for (bool more = snapshot->first(entry); more; more = snapshot->next(entry)) {
+                    rows.push_back({entry.processId, entry.parentProcessId, entry.threadCount, entry.exeFile});
+                    // The listing and the kept descriptors, nothing more.
+                    ASSERT_LE(::tervane::testing::openDescriptors().size(), before.size() + 1 + cap);
+                    if (pass == 0 && rows.size() == 3) {
+                        break;
+                    }
+                }
+                if (pass == 0) {
+                    continue;
+                }
+                EXPECT_EQ(findRow(rows, a.pid()), rowA) << "tick " << tick << " pass " << pass;
+                EXPECT_EQ(findRow(rows, b.pid()), rowB) << "tick " << tick << " pass " << pass;
+                EXPECT_EQ(findRow(rows, ::getpid()).value_or(Row{}).exeFile, program_invocation_short_name);
+                EXPECT_LE(source.keptDescriptorCount(), cap);
+                EXPECT_EQ(statDescriptorCount(), source.keptDescriptorCount());
+                if (cap == kNoCap) {
+                    // Every process read is kept, and only those.
+                    EXPECT_EQ(source.keptDescriptorCount(), rows.size());
+                }
+            }
+        }
+    }
+    EXPECT_EQ(::tervane::testing::openDescriptors(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Caps, DescriptorCapTest, ::testing::Values(std::size_t{1}, std::size_t{8}, kNoCap));
+
+enum class NextWalk { ToTheEnd, AbandonedAfterFirst };
+
+class VanishedProcessTest : public RealProcSnapshotTest, public ::testing::WithParamInterface<NextWalk> {};
+
+TEST_P(VanishedProcessTest, ItsDescriptorIsClosedByTheEndOfTheNextSnapshot) {
+    ProcSnapshotSource source("/proc", kNoCap);
+    ChildProcess child = namedChild("tv-vanishing");
+    ASSERT_TRUE(child.running());
+    const pid_t pid = child.pid();
+    ASSERT_TRUE(findRow(walk(*source.takeSnapshot()), pid).has_value());
+    ASSERT_EQ(statDescriptorsOf(pid).size(), 1u);
+
+    child.end();
+    {
+        const std::unique_ptr<ProcessSnapshot> snapshot = source.takeSnapshot();
+        ASSERT_NE(snapshot, nullptr);
+        if (GetParam() == NextWalk::ToTheEnd) {
+            EXPECT_FALSE(findRow(walk(*snapshot), pid).has_value());
+        } else {
+            ProcessEntry entry;
+            ASSERT_TRUE(snapshot->first(entry));
+        }
+    }
+    EXPECT_TRUE(statDescriptorsOf(pid).empty());
+    EXPECT_EQ(statDescriptorCount(), source.keptDescriptorCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, VanishedProcessTest,
+                         ::testing::Values(NextWalk::ToTheEnd, NextWalk::AbandonedAfterFirst));
+
+// Makes `pid` the next pid the kernel hands out in this pid namespace, if it
+// is free by then; false where that is not allowed.
+bool chooseNextPid(pid_t pid) {
+    std::ofstream lastPid("/proc/sys/kernel/ns_last_pid");
+    lastPid << pid - 1 << std::flush;
+    return static_cast<bool>(lastPid);
+}
+
+TEST_F(RealProcSnapshotTest, AKeptDescriptorNeverReadsTheProcessThatReusedItsPid) {
+    ProcSnapshotSource source("/proc", kNoCap);
+    // Any process on the machine may take the pid first; try again then.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        ChildProcess old = namedChild("tv-pid-old", 2);
+        ASSERT_TRUE(old.running());
+        const pid_t pid = old.pid();
+        const auto processId = static_cast<std::uint32_t>(pid);
+        ASSERT_EQ(findRow(walk(*source.takeSnapshot()), pid), (Row{processId, self_, 3, "tv-pid-old"}));
+        ASSERT_EQ(statDescriptorsOf(pid).size(), 1u);
+
+        old.end();
+        if (!chooseNextPid(pid)) {
+            GTEST_SKIP() << "the next pid cannot be chosen here (needs CAP_SYS_ADMIN)";
+        }
+        ChildProcess reused = namedChild("tv-pid-new");
+        ASSERT_TRUE(reused.running());
+        if (reused.pid() != pid) {
+            continue;
+        }
+        // The old process's descriptor is still kept when this walk starts.
+        ASSERT_EQ(statDescriptorsOf(pid).size(), 1u);
+        EXPECT_EQ(findRow(walk(*source.takeSnapshot()), pid), (Row{processId, self_, 1, "tv-pid-new"}));
+        EXPECT_EQ(statDescriptorsOf(pid).size(), 1u);
+        EXPECT_EQ(statDescriptorCount(), source.keptDescriptorCount());
+        return;
+    }
+    GTEST_SKIP() << "another process took the pid every time";
+}
+
+class ExecNameTest : public RealProcSnapshotTest, public ::testing::WithParamInterface<std::string_view> {};
+
+// A child under one task name that, once told, execs a copy of cat.
+struct ExecingChild {
+    CatProcess cat;
+    int go = -1;
+    int echo = -1;
+    ~ExecingChild() {
+        for (const int fd : {go, echo}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+};
+
+void startExecingChild(const char* taskName, const fs::path& program, ExecingChild& child) {
+    int go[2];
+    int ready[2];
+    int toCat[2];
+    int fromCat[2];
+    ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+    child.go = go[1];
+    ASSERT_EQ(::pipe2(toCat, O_CLOEXEC), 0);
+    child.cat.input = toCat[1];
+    ASSERT_EQ(::pipe2(fromCat, O_CLOEXEC), 0);
+    child.echo = fromCat[0];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    std::string argv0 = program.string();
+    char* argv[] = {argv0.data(), nullptr};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        char byte = 'r';
+        if (::prctl(PR_SET_NAME, taskName, 0, 0, 0) != 0 || ::write(ready[1], &byte, 1) != 1 ||
+            ::read(go[0], &byte, 1) != 1 || ::dup2(toCat[0], STDIN_FILENO) < 0 ||
+            ::dup2(fromCat[1], STDOUT_FILENO) < 0) {
+            ::_exit(1);
+        }
+        ::execv(argv[0], argv);
+        ::_exit(127);
+    }
+    for (const int fd : {go[0], toCat[0], fromCat[1], ready[1]}) {
+        ::close(fd);
+    }
+    if (pid > 0) {
+        child.cat.process = ChildProcess(pid);
+    }
+    char byte = 0;
+    const bool started = pid > 0 && ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    ASSERT_TRUE(started);
+}
+
+TEST_P(ExecNameTest, AProcessThatExecsShowsItsNewNameAtTheNextSnapshot) {
+    TemporaryDirectory directory;
+    ASSERT_FALSE(directory.path().empty());
+    const std::string newName(GetParam());
+    const fs::path program = directory.path() / newName;
+    ASSERT_TRUE(fs::copy_file("/bin/cat", program));
+    fs::permissions(program, fs::perms::owner_all);
+    ExecingChild child;
+    ASSERT_NO_FATAL_FAILURE(startExecingChild("tv-exec-before", program, child));
+    const pid_t pid = child.cat.process.pid();
+    const auto processId = static_cast<std::uint32_t>(pid);
+
+    ProcSnapshotSource source("/proc", kNoCap);
+    ASSERT_EQ(findRow(walk(*source.takeSnapshot()), pid), (Row{processId, self_, 1, "tv-exec-before"}));
+    const std::vector<int> kept = statDescriptorsOf(pid);
+    ASSERT_EQ(kept.size(), 1u);
+
+    // The echo shows that the exec is complete, command line and all.
+    char byte = 'x';
+    ASSERT_EQ(::write(child.go, &byte, 1), 1);
+    ASSERT_EQ(::write(child.cat.input, &byte, 1), 1);
+    ASSERT_EQ(::read(child.echo, &byte, 1), 1);
+
+    EXPECT_EQ(findRow(walk(*source.takeSnapshot()), pid), (Row{processId, self_, 1, newName}));
+    // Read through the descriptor kept from before the exec.
+    EXPECT_EQ(statDescriptorsOf(pid), kept);
+}
+
+// The second name is cut in the task name and comes whole from the command line.
+INSTANTIATE_TEST_SUITE_P(Names, ExecNameTest,
+                         ::testing::Values("tv-exec-after"sv, "tervane-exec-after-long-name"sv));
+
+TEST_F(RealProcSnapshotTest, KeptDescriptorsServeOneWalkAtATimeAndOutliveNoSnapshot) {
+    ChildProcess child = namedChild("tv-two-walks");
+    ASSERT_TRUE(child.running());
+    const Row expected{static_cast<std::uint32_t>(child.pid()), self_, 1, "tv-two-walks"};
+    const std::set<int> before = ::tervane::testing::openDescriptors();
+    {
+        auto source = std::make_unique<ProcSnapshotSource>("/proc", kNoCap);
+        const std::unique_ptr<ProcessSnapshot> first = source->takeSnapshot();
+        const std::unique_ptr<ProcessSnapshot> second = source->takeSnapshot();
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        ProcessEntry entry;
+        ASSERT_TRUE(first->first(entry));
+        EXPECT_EQ(findRow(walk(*second), child.pid()), expected);
+        source.reset();
+        EXPECT_EQ(findRow(walk(*first), child.pid()), expected);
     }
     EXPECT_EQ(::tervane::testing::openDescriptors(), before);
 }
