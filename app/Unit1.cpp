@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "DesktopCentring.h"
 #include "ErrorBox.h"
 #include "MenuAccessKeys.h"
 #include "monitor/ProcessTableRefresh.h"
@@ -9,12 +10,9 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 #include <QTimer>
 
-#include <algorithm>
 #include <stdexcept>
 
 TForm1* Form1 = nullptr;
@@ -28,9 +26,12 @@ namespace {
 
 constexpr int kRefreshIntervalMs = 700;
 
-QFont pixelFont(const QStringList& families, int pixelHeight) {
+// Where none of `families` is installed, the hint picks the system's
+// nearest font of that kind.
+QFont pixelFont(const QStringList& families, QFont::StyleHint kind, int pixelHeight) {
     QFont font;
     font.setFamilies(families);
+    font.setStyleHint(kind);
     font.setPixelSize(pixelHeight);
     return font;
 }
@@ -46,7 +47,7 @@ TForm1::TForm1(QWidget* owner, tervane::PlatformBackends backends)
     form_->setupUi(this);
     setFont(pixelFont({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
                        QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")},
-                      10));
+                      QFont::SansSerif, 10));
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/tervane-16.png"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/icons/tervane-32.png"), QSize(32, 32));
@@ -57,12 +58,14 @@ TForm1::TForm1(QWidget* owner, tervane::PlatformBackends backends)
     sgProcs = form_->sgProcs;
     sgProcs->setFont(pixelFont({QStringLiteral("MS Serif"), QStringLiteral("DejaVu Serif"),
                                 QStringLiteral("Liberation Serif"), QStringLiteral("Serif")},
-                               11));
+                               QFont::Serif, 11));
     const int columnWidths[] = {62, 59, 133, 51};
     for (int column = 0; column < tervane::kColumnCount; ++column) {
         sgProcs->setColumnWidth(column, columnWidths[column]);
     }
     setFocusProxy(sgProcs);
+    // Centred once, when first shown, over the whole desktop.
+    new tervane::DesktopCentring(*this);
 
     createMenus();
 
@@ -218,24 +221,4 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
     // from the bare strip above the grid.
     PopupMenu2->popup(event->globalPos());
     event->accept();
-}
-
-void TForm1::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        centreOnDesktop();
-    }
-}
-
-void TForm1::centreOnDesktop() {
-    const QScreen* desktop = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-    if (desktop == nullptr) {
-        return;
-    }
-    const QRect area = desktop->virtualGeometry();
-    const QSize frame = frameGeometry().size();
-    const int left = std::max(0, (area.width() - frame.width()) / 2);
-    const int top = std::max(0, (area.height() - frame.height()) / 2);
-    move(area.left() + left, area.top() + top);
 }

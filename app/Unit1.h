@@ -57,17 +57,14 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void createMenus();
     void bindEvents();
-    void centreOnDesktop();
     void setStaysOnTop(bool onTop);
 
     std::unique_ptr<Ui::TForm1> form_;
     tervane::PlatformBackends backends_;
-    bool placed_ = false;
 };
 
 extern TForm1* Form1;

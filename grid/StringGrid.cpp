@@ -170,6 +170,20 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+// Whole rows are selected, so Home and End, with or without Ctrl, go to the
+// first and last data row instead of along the row.
+QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const int column = std::max(currentIndex().column(), 0);
+    switch (action) {
+    case MoveHome:
+        return model_->index(0, column);
+    case MoveEnd:
+        return model_->index(model_->rowCount() - 1, column);
+    default:
+        return QTableView::moveCursor(action, modifiers);
+    }
+}
+
 bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
     QWidget* header = horizontalHeader()->viewport();
     if (watched != header) {
