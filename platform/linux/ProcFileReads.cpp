@@ -1,0 +1,41 @@
+#include "ProcFileReads.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tervane::linux_proc {
+
+std::string_view readSmallFile(int directory, const std::string& path, ReadBuffer& buffer) {
+    const int fd = ::openat(directory, path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    std::size_t length = 0;
+    while (length < buffer.size()) {
+        const ssize_t got = ::read(fd, buffer.data() + length, buffer.size() - length);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            if (got < 0) {
+                length = 0;
+            }
+            break;
+        }
+        length += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    return {buffer.data(), length};
+}
+
+std::string_view readStatAt(int fd, ReadBuffer& buffer) {
+    ssize_t got = 0;
+    do {
+        got = ::pread(fd, buffer.data(), buffer.size(), 0);
+    } while (got < 0 && errno == EINTR);
+    return got > 0 ? std::string_view(buffer.data(), static_cast<std::size_t>(got)) : std::string_view();
+}
+
+}  // namespace tervane::linux_proc
