@@ -3,6 +3,8 @@
 #include "platform/PlatformBackends.h"
 
 #include "ChildProcess.h"
+#include "EchoingProcess.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "tests/support/CaseNames.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,9 @@ using namespace std::string_view_literals;
 using ::tervane::testing::ChildProcess;
 using ::tervane::testing::forkWaitingChild;
 using ::tervane::testing::NameCaseByWhat;
+using ::tervane::testing::EchoingProcess;
+using ::tervane::testing::startEchoing;
+using ::tervane::testing::TemporaryDirectory;
 namespace fs = std::filesystem;
 
 struct Row {
@@ -75,70 +80,6 @@ std::optional<Row> rowOf(ProcessSnapshotSource& source, pid_t pid) {
     return found;
 }
 
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "tervane-hostile-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-// A program that echoes a byte from its input once it is ready: a copy of
-// cat, whose exec is then complete, or the title helper, whose argv[0] is
-// then rewritten. It ends when its input closes, and is killed at the latest
-// when this goes.
-struct EchoingProcess {
-    ChildProcess process;
-    int input = -1;
-    ~EchoingProcess() {
-        if (input >= 0) {
-            ::close(input);
-        }
-        process.end();
-    }
-};
-
-void startEchoing(const fs::path& program, std::vector<std::string> arguments, EchoingProcess& started) {
-    int toChild[2];
-    int fromChild[2];
-    ASSERT_EQ(::pipe2(toChild, O_CLOEXEC), 0);
-    started.input = toChild[1];
-    ASSERT_EQ(::pipe2(fromChild, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
-    ::posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::close(toChild[0]);
-    ::close(fromChild[1]);
-    if (spawned == 0) {
-        started.process = ChildProcess(pid);
-    }
-    char byte = 'x';
-    const bool echoed =
-        spawned == 0 && ::write(started.input, &byte, 1) == 1 && ::read(fromChild[0], &byte, 1) == 1;
-    ::close(fromChild[0]);
-    ASSERT_TRUE(echoed) << program << ": " << std::strerror(spawned);
-}
 
 // The kernel's own record of a process's command line, read apart from the
 // source.

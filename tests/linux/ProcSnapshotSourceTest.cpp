@@ -1,6 +1,8 @@
 #include "platform/linux/ProcSnapshotSource.h"
 
 #include "ChildProcess.h"
+#include "EchoingProcess.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "OpenDescriptors.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,9 @@ namespace {
 using namespace std::string_literals;
 using namespace std::string_view_literals;
 using ::tervane::testing::ChildProcess;
+using ::tervane::testing::EchoingProcess;
+using ::tervane::testing::startEchoing;
+using ::tervane::testing::TemporaryDirectory;
 namespace fs = std::filesystem;
 
 // What the table would show for one process.
@@ -71,26 +76,6 @@ std::optional<Row> findRow(const std::vector<Row>& rows, pid_t pid) {
     return std::nullopt;
 }
 
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "tervane-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 void writeFile(const fs::path& path, std::string_view content) {
     std::ofstream(path, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
@@ -221,54 +206,14 @@ TEST_F(RealProcSnapshotTest, ListsTheTestItself) {
 }
 
 // A running copy of cat that holds its input open, so it waits for more.
-struct CatProcess {
-    ChildProcess process;
-    int input = -1;
-    ~CatProcess() {
-        process.end();
-        if (input >= 0) {
-            ::close(input);
-        }
-    }
-};
-
-// Starts `program`, a copy of cat, under argv[0] `program`. Returns once the
-// copy has echoed a byte: the task name turns over before the kernel has set
-// up the new command line, and only the echo shows that the exec is complete.
-void startCat(const fs::path& program, CatProcess& cat) {
-    int toCat[2];
-    int fromCat[2];
-    ASSERT_EQ(::pipe2(toCat, O_CLOEXEC), 0);
-    cat.input = toCat[1];
-    ASSERT_EQ(::pipe2(fromCat, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, toCat[0], STDIN_FILENO);
-    ::posix_spawn_file_actions_adddup2(&actions, fromCat[1], STDOUT_FILENO);
-    std::string argv0 = program.string();
-    char* argv[] = {argv0.data(), nullptr};
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::close(toCat[0]);
-    ::close(fromCat[1]);
-    if (spawned == 0) {
-        cat.process = ChildProcess(pid);
-    }
-    char byte = 'x';
-    const bool echoed = spawned == 0 && ::write(cat.input, &byte, 1) == 1 && ::read(fromCat[0], &byte, 1) == 1;
-    ::close(fromCat[0]);
-    ASSERT_TRUE(echoed) << "spawn: " << std::strerror(spawned);
-}
-
 TEST_F(RealProcSnapshotTest, ShowsTheWholeFileNameOfAProgramWithALongName) {
     TemporaryDirectory directory;
     ASSERT_FALSE(directory.path().empty());
     const fs::path program = directory.path() / "tervane-test-cat-with-a-long-name";
     ASSERT_TRUE(fs::copy_file("/bin/cat", program));
     fs::permissions(program, fs::perms::owner_all);
-    CatProcess cat;
-    ASSERT_NO_FATAL_FAILURE(startCat(program, cat));
+    EchoingProcess cat;
+    ASSERT_NO_FATAL_FAILURE(startEchoing(program, {program.string()}, cat));
 
     const std::optional<Row> row = findRow(snapshotRows(), cat.process.pid());
     ASSERT_TRUE(row.has_value());
@@ -559,7 +504,7 @@ class ExecNameTest : public RealProcSnapshotTest, public ::testing::WithParamInt
 
 // A child under one task name that, once told, execs a copy of cat.
 struct ExecingChild {
-    CatProcess cat;
+    EchoingProcess cat;
     int go = -1;
     int echo = -1;
     ~ExecingChild() {
