@@ -5,7 +5,7 @@
 #include "tests/fakes/RecordingGrid.h"
 #include "tests/support/CaseNames.h"
 
-#include "ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "RealSnapshotSources.h"
 
 #include <gtest/gtest.h>

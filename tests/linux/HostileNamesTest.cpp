@@ -2,7 +2,7 @@
 // lines), read from the real /proc for processes this test starts.
 #include "platform/PlatformBackends.h"
 
-#include "ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "EchoingProcess.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/CaseNames.h"

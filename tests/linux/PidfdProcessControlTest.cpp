@@ -1,6 +1,6 @@
 #include "platform/linux/PidfdProcessControl.h"
 
-#include "ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "OpenDescriptors.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/linux/ProcSnapshotSource.h"
 
-#include "ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "EchoingProcess.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "OpenDescriptors.h"

@@ -1,6 +1,6 @@
 // Hostile task names through the real /proc into the window's grid: what a
 // row shows must stay one line of text, with its own numbers.
-#include "tests/linux/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/OwnChildrenSnapshotSource.h"
 #include "tests/support/TestForm.h"
 

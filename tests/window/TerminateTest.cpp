@@ -110,14 +110,15 @@ private slots:
         grid.selectRows(1, 3);
         QCOMPARE(grid.selection(), (tervane::RowSelection{1, 3}));
 
+        const std::vector<std::uint32_t> rowsOpened{static_cast<std::uint32_t>(ended.pid()),
+                                                    static_cast<std::uint32_t>(live.pid())};
         window.test->form->sgProcsDblClick(window.test->form->Terminate1);
 
         QVERIFY(live.killedBySigkill());
         const int endedStatus = ended.reap();
         QVERIFY(WIFEXITED(endedStatus) && WEXITSTATUS(endedStatus) == 0);
         // The blank row never reached the control; nothing outside our children did.
-        QCOMPARE(window.guard->opened, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(ended.pid()),
-                                                                   static_cast<std::uint32_t>(live.pid())}));
+        QCOMPARE(window.guard->opened, rowsOpened);
         QVERIFY(window.guard->refused.empty());
     }
 
@@ -160,7 +161,7 @@ private slots:
         ChildProcess& ended = endedRow == 1 ? first : second;
         ChildProcess& spared = endedRow == 1 ? second : first;
         QVERIFY(ended.killedBySigkill());
-        QVERIFY(spared.running());
+        QVERIFY(spared.alive());
         QCOMPARE(window.guard->terminations, 1);
         QCOMPARE(grid.colWidth(0), 62);  // a border double-click does not fit the column
     }
