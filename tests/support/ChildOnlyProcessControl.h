@@ -30,8 +30,6 @@ public:
     }
     void release(ProcessHandle handle) override { real_.release(handle); }
 
-    void allow(std::uint32_t processId) { children_.insert(processId); }
-
     std::vector<std::uint32_t> opened;
     std::vector<std::uint32_t> refused;
     int terminations = 0;
