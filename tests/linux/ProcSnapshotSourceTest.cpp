@@ -434,6 +434,10 @@ INSTANTIATE_TEST_SUITE_P(Caps, DescriptorCapTest, ::testing::Values(std::size_t{
 
 enum class NextWalk { ToTheEnd, AbandonedAfterFirst };
 
+void PrintTo(NextWalk walk, std::ostream* out) {
+    *out << (walk == NextWalk::ToTheEnd ? "walked to the end" : "abandoned after the first entry");
+}
+
 class VanishedProcessTest : public RealProcSnapshotTest, public ::testing::WithParamInterface<NextWalk> {};
 
 TEST_P(VanishedProcessTest, ItsDescriptorIsClosedByTheEndOfTheNextSnapshot) {

@@ -19,6 +19,8 @@ struct Case {
     std::string_view expected;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
+
 constexpr ExecutableNameRule kBackslash{'\\', false, nullptr};
 constexpr ExecutableNameRule kShiftJis{'\\', false, &isShiftJisLeadByte};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace tervane {
 namespace {
 
@@ -9,6 +11,9 @@ struct Case {
     const char* text;
     std::uint32_t expected;
 };
+
+// The text, quoted and escaped, names the case.
+void PrintTo(const Case& c, std::ostream* out) { *out << ::testing::PrintToString(std::string(c.text)); }
 
 class ProcessIdTextTest : public ::testing::TestWithParam<Case> {};
 
