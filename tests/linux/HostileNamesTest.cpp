@@ -4,11 +4,13 @@
 
 #include "tests/support/ChildProcess.h"
 #include "EchoingProcess.h"
+#include "SnapshotRows.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -36,31 +38,12 @@ using ::tervane::testing::ChildProcess;
 using ::tervane::testing::forkWaitingChild;
 using ::tervane::testing::NameCaseByWhat;
 using ::tervane::testing::EchoingProcess;
+using ::tervane::testing::findRow;
+using ::tervane::testing::Row;
+using ::tervane::testing::walk;
 using ::tervane::testing::startEchoing;
 using ::tervane::testing::TemporaryDirectory;
 namespace fs = std::filesystem;
-
-struct Row {
-    std::uint32_t processId = 0;
-    std::uint32_t parentProcessId = 0;
-    std::uint32_t threadCount = 0;
-    std::string exeFile;
-    bool operator==(const Row&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Row& row) {
-    out << '{' << row.processId << ", parent " << row.parentProcessId << ", " << row.threadCount << " threads, \"";
-    for (const char c : row.exeFile) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out << "\\x" << kHex[byte >> 4] << kHex[byte & 0xF];
-        } else {
-            out << c;
-        }
-    }
-    return out << "\"}";
-}
 
 // The row the program's own snapshot source gives `pid`; nothing when the
 // walk does not list it.
@@ -69,17 +52,13 @@ std::optional<Row> rowOf(ProcessSnapshotSource& source, pid_t pid) {
     if (!snapshot) {
         return std::nullopt;
     }
-    std::optional<Row> found;
-    ProcessEntry entry;
-    for (bool more = snapshot->first(entry); more; more = snapshot->next(entry)) {
-        if (entry.processId == static_cast<std::uint32_t>(pid)) {
-            EXPECT_FALSE(found.has_value()) << "pid " << pid << " listed twice";
-            found = Row{entry.processId, entry.parentProcessId, entry.threadCount, entry.exeFile};
-        }
-    }
-    return found;
+    const std::vector<Row> rows = walk(*snapshot);
+    EXPECT_LE(std::count_if(rows.begin(), rows.end(),
+                            [pid](const Row& row) { return row.processId == static_cast<std::uint32_t>(pid); }),
+              1)
+        << "pid " << pid << " listed twice";
+    return findRow(rows, pid);
 }
-
 
 // The kernel's own record of a process's command line, read apart from the
 // source.

@@ -4,6 +4,7 @@
 #include "EchoingProcess.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "OpenDescriptors.h"
+#include "SnapshotRows.h"
 
 #include <gtest/gtest.h>
 
@@ -38,44 +39,12 @@ using namespace std::string_literals;
 using namespace std::string_view_literals;
 using ::tervane::testing::ChildProcess;
 using ::tervane::testing::EchoingProcess;
+using ::tervane::testing::findRow;
+using ::tervane::testing::Row;
 using ::tervane::testing::startEchoing;
 using ::tervane::testing::TemporaryDirectory;
+using ::tervane::testing::walk;
 namespace fs = std::filesystem;
-
-// What the table would show for one process.
-struct Row {
-    std::uint32_t processId = 0;
-    std::uint32_t parentProcessId = 0;
-    std::uint32_t threadCount = 0;
-    std::string exeFile;
-    auto operator<=>(const Row&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Row& row) {
-    return out << '{' << row.processId << ", parent " << row.parentProcessId << ", " << row.threadCount
-               << " threads, \"" << row.exeFile << "\"}";
-}
-
-// Every process of the snapshot in pid order, walked from first().
-std::vector<Row> walk(ProcessSnapshot& snapshot) {
-    std::vector<Row> rows;
-    ProcessEntry entry;
-    for (bool more = snapshot.first(entry); more; more = snapshot.next(entry)) {
-        rows.push_back({entry.processId, entry.parentProcessId, entry.threadCount, entry.exeFile});
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-std::optional<Row> findRow(const std::vector<Row>& rows, pid_t pid) {
-    for (const Row& row : rows) {
-        if (row.processId == static_cast<std::uint32_t>(pid)) {
-            return row;
-        }
-    }
-    return std::nullopt;
-}
-
 
 void writeFile(const fs::path& path, std::string_view content) {
     std::ofstream(path, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
