@@ -1,8 +1,9 @@
 #include "platform/linux/ProcCmdlineParser.h"
 
+#include "tests/support/CaseNames.h"
+
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -11,14 +12,6 @@ namespace tervane::linux_proc {
 namespace {
 
 using namespace std::string_view_literals;
-
-std::string testName(std::string_view what) {
-    std::string name;
-    for (const char c : what) {
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name;
-}
 
 struct FileNameCase {
     const char* what;
@@ -45,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FileNameCase{"no terminating nul", "/usr/bin/python3"sv, "python3"sv},
                       FileNameCase{"directory only", "/usr/bin/\0x\0"sv, ""sv},
                       FileNameCase{"empty first argument", "\0/usr/bin/x\0"sv, ""sv}),
-    [](const ::testing::TestParamInfo<FileNameCase>& info) { return testName(info.param.what); });
+    ::tervane::testing::NameCaseByWhat());
 
 struct NameCase {
     const char* what;
@@ -100,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "tervane-test-s"sv},
         NameCase{"16 byte name is never replaced", "tervane-test-sle"sv, "/x/tervane-test-sleeper\0"sv,
                  "tervane-test-sle"sv}),
-    [](const ::testing::TestParamInfo<NameCase>& info) { return testName(info.param.what); });
+    ::tervane::testing::NameCaseByWhat());
 
 }  // namespace
 }  // namespace tervane::linux_proc
