@@ -8,6 +8,8 @@
 // benchmark. Ending them is done by pid: kill and waitpid of each child,
 // which stays unreaped until then, so its pid can name no other process.
 
+#include "tests/support/WholeTransfers.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -79,46 +81,14 @@ public:
     int resize(int count) {
         const std::int32_t wanted = std::max(count, 0);
         std::int32_t running = -1;
-        if (commands_ < 0 || !writeAll(commands_, &wanted, sizeof wanted) ||
-            !readAll(replies_, &running, sizeof running)) {
+        if (commands_ < 0 || !::tervane::testing::writeWhole(commands_, &wanted, sizeof wanted) ||
+            !::tervane::testing::readWhole(replies_, &running, sizeof running)) {
             return -1;
         }
         return running;
     }
 
 private:
-    static bool writeAll(int fd, const void* data, std::size_t size) {
-        const char* bytes = static_cast<const char*>(data);
-        while (size > 0) {
-            const ssize_t done = ::write(fd, bytes, size);
-            if (done < 0 && errno == EINTR) {
-                continue;
-            }
-            if (done <= 0) {
-                return false;
-            }
-            bytes += done;
-            size -= static_cast<std::size_t>(done);
-        }
-        return true;
-    }
-
-    static bool readAll(int fd, void* data, std::size_t size) {
-        char* bytes = static_cast<char*>(data);
-        while (size > 0) {
-            const ssize_t done = ::read(fd, bytes, size);
-            if (done < 0 && errno == EINTR) {
-                continue;
-            }
-            if (done <= 0) {
-                return false;
-            }
-            bytes += done;
-            size -= static_cast<std::size_t>(done);
-        }
-        return true;
-    }
-
     [[noreturn]] static void idle(pid_t spawner, int ready, unsigned lifetimeSeconds) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != spawner) {
@@ -150,7 +120,7 @@ private:
         }
         const pid_t self = ::getpid();
         std::int32_t wanted = 0;
-        while (readAll(commands, &wanted, sizeof wanted)) {
+        while (::tervane::testing::readWhole(commands, &wanted, sizeof wanted)) {
             std::size_t started = 0;
             while (children.size() < static_cast<std::size_t>(wanted)) {
                 const pid_t child = ::fork();
@@ -167,14 +137,14 @@ private:
                 ++started;
             }
             // Every new child has named itself before the answer goes back.
-            for (char byte = 0; started > 0 && readAll(ready[0], &byte, 1); --started) {
+            for (char byte = 0; started > 0 && ::tervane::testing::readWhole(ready[0], &byte, 1); --started) {
             }
             while (children.size() > static_cast<std::size_t>(wanted)) {
                 endChild(children.front());
                 children.pop_front();
             }
             const auto running = static_cast<std::int32_t>(children.size());
-            if (!writeAll(replies, &running, sizeof running)) {
+            if (!::tervane::testing::writeWhole(replies, &running, sizeof running)) {
                 break;
             }
         }

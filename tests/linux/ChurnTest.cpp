@@ -6,6 +6,7 @@
 #include "tests/support/CaseNames.h"
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/WholeTransfers.h"
 #include "RealSnapshotSources.h"
 
 #include <gtest/gtest.h>
@@ -146,18 +147,8 @@ struct Churner {
                 batch[static_cast<std::size_t>(count++)] = pid;
             }
         }
-        const auto* bytes = reinterpret_cast<const char*>(batch.data());
-        std::size_t left = static_cast<std::size_t>(count) * sizeof(pid_t);
-        while (left > 0) {
-            const ssize_t written = ::write(reports, bytes, left);
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                ::_exit(1);
-            }
-            bytes += written;
-            left -= static_cast<std::size_t>(written);
+        if (!::tervane::testing::writeWhole(reports, batch.data(), static_cast<std::size_t>(count) * sizeof(pid_t))) {
+            ::_exit(1);
         }
         for (int i = 0; i < count; ++i) {
             while (::waitpid(batch[static_cast<std::size_t>(i)], nullptr, 0) < 0 && errno == EINTR) {
