@@ -34,10 +34,6 @@ bool isProcFileSystem(DIR* directory) {
     return ::fstatfs(::dirfd(directory), &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
 }
 
-}  // namespace
-
-namespace {
-
 class ProcSnapshot final : public ProcessSnapshot {
 public:
     explicit ProcSnapshot(DirectoryHandle directory) : owned_(std::move(directory)), directory_(owned_.get()) {}
