@@ -20,9 +20,7 @@ QString errorBoxText(const QString& message) {
     return message;
 }
 
-void showErrorBox(const QString& message) {
-    presentErrorBox(QStringLiteral("Tervane"), errorBoxText(message));
-}
+void showErrorBox(const QString& message) { presentErrorBox(QStringLiteral("Tervane"), errorBoxText(message)); }
 
 ErrorBoxPresenter setErrorBoxPresenter(ErrorBoxPresenter presenter) {
     ErrorBoxPresenter previous = presentErrorBox;

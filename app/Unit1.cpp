@@ -164,8 +164,8 @@ void TForm1::sgProcsDblClick(QObject* /*Sender*/) {
 
 // A right press on a row makes it the selection before the grid's menu
 // opens, so the menu acts on the row clicked; a block is never disturbed.
-void TForm1::sgProcsMouseDown(QObject* /*Sender*/, Qt::MouseButton Button, Qt::KeyboardModifiers /*Shift*/,
-                              int /*X*/, int Y) {
+void TForm1::sgProcsMouseDown(QObject* /*Sender*/, Qt::MouseButton Button, Qt::KeyboardModifiers /*Shift*/, int /*X*/,
+                              int Y) {
     const tervane::RowSelection selection = sgProcs->selection();
     if (selection.top != selection.bottom) {
         return;

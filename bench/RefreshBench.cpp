@@ -69,9 +69,8 @@ public:
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 const auto share = run.counters.find("hidden_share");
-                medians[run.run_name.function_name] = {
-                    run.GetAdjustedRealTime(), run.GetAdjustedCPUTime(),
-                    share != run.counters.end() ? share->second.value : 0.0};
+                medians[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime(),
+                                                       share != run.counters.end() ? share->second.value : 0.0};
             }
         }
     }
@@ -282,14 +281,15 @@ int main(int argc, char** argv) {
         const double snapshotRatio = snapshot.cpuMs / floor.cpuMs;
         const double tickRatio = full.cpuMs / floor.cpuMs;
         const double hiddenApart = hidden.cpuMs / full.cpuMs - 1.0;
-        std::printf("%7d %7zu %16s %16s %16s %16s %9.2f %9.2f %+7.1f%%\n", extra, processes[extra],
-                    cell(floor).c_str(), cell(snapshot).c_str(), cell(full).c_str(), cell(hidden).c_str(),
-                    snapshotRatio, tickRatio, hiddenShare * 100.0);
-        std::printf("RESULT extra=%d processes=%zu floor_ms=%.4f snapshot_ms=%.4f tick_ms=%.4f "
-                    "tick_hidden_ms=%.4f floor_wall_ms=%.4f tick_wall_ms=%.4f snapshot_ratio=%.3f "
-                    "tick_ratio=%.3f hidden_overhead=%.4f hidden_overhead_apart=%.4f\n",
-                    extra, processes[extra], floor.cpuMs, snapshot.cpuMs, full.cpuMs, hidden.cpuMs, floor.realMs,
-                    full.realMs, snapshotRatio, tickRatio, hiddenShare, hiddenApart);
+        std::printf("%7d %7zu %16s %16s %16s %16s %9.2f %9.2f %+7.1f%%\n", extra, processes[extra], cell(floor).c_str(),
+                    cell(snapshot).c_str(), cell(full).c_str(), cell(hidden).c_str(), snapshotRatio, tickRatio,
+                    hiddenShare * 100.0);
+        std::printf(
+            "RESULT extra=%d processes=%zu floor_ms=%.4f snapshot_ms=%.4f tick_ms=%.4f "
+            "tick_hidden_ms=%.4f floor_wall_ms=%.4f tick_wall_ms=%.4f snapshot_ratio=%.3f "
+            "tick_ratio=%.3f hidden_overhead=%.4f hidden_overhead_apart=%.4f\n",
+            extra, processes[extra], floor.cpuMs, snapshot.cpuMs, full.cpuMs, hidden.cpuMs, floor.realMs, full.realMs,
+            snapshotRatio, tickRatio, hiddenShare, hiddenApart);
     }
     std::printf("* what 100 hidden names add to a tick, from hidden_pair (ticks with and without them in turn)\n");
     std::printf("load at end: %s\n", loadAtEnd.c_str());

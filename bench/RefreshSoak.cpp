@@ -140,13 +140,13 @@ int main(int argc, char** argv) {
 
     std::printf("%d ticks in %.1f s, %d child turnovers\n", ticks, seconds, turnovers);
     std::printf("%-6s %10s %12s %8s %8s\n", "", "VmRSS KiB", "descriptors", "kept", "rows");
-    std::printf("%-6s %10zu %12zu %8zu %8zu\n", "start", start.residentKib, start.descriptors, start.kept,
-                start.rows);
+    std::printf("%-6s %10zu %12zu %8zu %8zu\n", "start", start.residentKib, start.descriptors, start.kept, start.rows);
     std::printf("%-6s %10zu %12zu %8zu %8zu\n", "end", end.residentKib, end.descriptors, end.kept, end.rows);
-    std::printf("SOAK ticks=%d rss_start_kib=%zu rss_end_kib=%zu fds_start=%zu fds_end=%zu kept_start=%zu "
-                "kept_end=%zu rows_start=%zu rows_end=%zu\n",
-                ticks, start.residentKib, end.residentKib, start.descriptors, end.descriptors, start.kept, end.kept,
-                start.rows, end.rows);
+    std::printf(
+        "SOAK ticks=%d rss_start_kib=%zu rss_end_kib=%zu fds_start=%zu fds_end=%zu kept_start=%zu "
+        "kept_end=%zu rows_start=%zu rows_end=%zu\n",
+        ticks, start.residentKib, end.residentKib, start.descriptors, end.descriptors, start.kept, end.kept, start.rows,
+        end.rows);
 
     bool flat = true;
     // Under the cap every listed process holds exactly one kept descriptor.
@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
         }
     }
     if (end.descriptors - end.kept != start.descriptors - start.kept) {
-        std::printf("FAIL: descriptors other than the kept ones went from %zu to %zu\n",
-                    start.descriptors - start.kept, end.descriptors - end.kept);
+        std::printf("FAIL: descriptors other than the kept ones went from %zu to %zu\n", start.descriptors - start.kept,
+                    end.descriptors - end.kept);
         flat = false;
     }
     const long growth = static_cast<long>(end.residentKib) - static_cast<long>(start.residentKib);

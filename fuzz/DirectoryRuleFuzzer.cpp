@@ -14,9 +14,7 @@ using tervane::fuzz::ExactCopy;
 using tervane::fuzz::isSameView;
 using tervane::fuzz::isSuffixView;
 
-bool isShiftJisLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
+bool isShiftJisLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 constexpr ExecutableNameRule kBackslashRule{'\\', false, nullptr};
 constexpr ExecutableNameRule kShiftJisBackslashRule{'\\', false, isShiftJisLeadByte};

@@ -55,14 +55,13 @@ void checkExecutableName(std::string_view taskName, std::string_view cmdline) {
     // A 15-byte name gives way only to a longer file name that it starts and
     // that adds no space or control byte to it (a title, not a file name).
     const std::string_view fileName = expectedArgv0FileName(cmdline);
-    const bool addsOnlyNameBytes = std::none_of(fileName.begin() + std::min<std::size_t>(15, fileName.size()),
-                                                fileName.end(), [](char c) {
-                                                    const auto byte = static_cast<unsigned char>(c);
-                                                    return byte <= ' ' || byte == 0x7F;
-                                                });
-    const bool fileNameExtendsTaskName = fileName.size() > 15 &&
-                                         std::equal(taskName.begin(), taskName.end(), fileName.begin()) &&
-                                         addsOnlyNameBytes;
+    const bool addsOnlyNameBytes =
+        std::none_of(fileName.begin() + std::min<std::size_t>(15, fileName.size()), fileName.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte <= ' ' || byte == 0x7F;
+        });
+    const bool fileNameExtendsTaskName =
+        fileName.size() > 15 && std::equal(taskName.begin(), taskName.end(), fileName.begin()) && addsOnlyNameBytes;
     FUZZ_CHECK(isSameView(name, fileNameExtendsTaskName ? fileName : taskName));
     FUZZ_CHECK(name.find('\0') == std::string_view::npos || isSameView(name, taskName));
 }

@@ -15,8 +15,8 @@ using tervane::linux_proc::ProcStatFields;
 
 // A stat line the way the kernel writes it, fields 3 to 52 taken from a real
 // process apart from the three the table reads.
-std::string formatStatLine(std::uint32_t processId, std::string_view taskName,
-                           std::uint32_t parentProcessId, std::uint32_t threadCount) {
+std::string formatStatLine(std::uint32_t processId, std::string_view taskName, std::uint32_t parentProcessId,
+                           std::uint32_t threadCount) {
     std::string line;
     line += NumberText(processId).view();
     line += " (";
@@ -25,10 +25,11 @@ std::string formatStatLine(std::uint32_t processId, std::string_view taskName,
     line += NumberText(parentProcessId).view();
     line += " 7060 5585 34816 7063 4194304 100 0 0 0 0 0 0 0 20 0 ";
     line += NumberText(threadCount).view();
-    line += " 0 73913 3133440 415 18446744073709551615 93925419794432 93925419814313"
-            " 140720795584704 0 0 0 0 0 0 0 0 0 17 1 0 0 0 0 0 93925419830320"
-            " 93925419831936 93926163906560 140720795593346 140720795593366"
-            " 140720795593366 140720795594731 0\n";
+    line +=
+        " 0 73913 3133440 415 18446744073709551615 93925419794432 93925419814313"
+        " 140720795584704 0 0 0 0 0 0 0 0 0 17 1 0 0 0 0 0 93925419830320"
+        " 93925419831936 93926163906560 140720795593346 140720795593366"
+        " 140720795593366 140720795594731 0\n";
     return line;
 }
 
@@ -98,10 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto fields = parseProcStat(text)) {
         checkAgainstText(text, *fields);
         // Written back the kernel's way, the fields read the same.
-        const std::string line = formatStatLine(fields->processId, fields->taskName,
-                                                fields->parentProcessId, fields->threadCount);
-        checkParsesAs(line, fields->processId, fields->taskName, fields->parentProcessId,
-                      fields->threadCount);
+        const std::string line =
+            formatStatLine(fields->processId, fields->taskName, fields->parentProcessId, fields->threadCount);
+        checkParsesAs(line, fields->processId, fields->taskName, fields->parentProcessId, fields->threadCount);
     }
 
     // Any name bytes at all, ')' and " (" and newlines among them, survive a

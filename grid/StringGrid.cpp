@@ -1,9 +1,9 @@
 #include "StringGrid.h"
 
 #include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 

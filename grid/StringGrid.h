@@ -39,7 +39,6 @@ public:
     void setTopRow(int row);
     int colWidth(int column) const { return columnWidth(column); }
 
-
 signals:
     // Every mouse press on the grid, header included; `y` counts from the
     // top edge of the header row.

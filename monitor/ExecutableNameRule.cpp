@@ -7,8 +7,7 @@ namespace {
 // has odd length.
 bool isTrailByte(std::string_view name, std::size_t position, LeadBytePredicate isLeadByte) {
     std::size_t leadRun = 0;
-    while (leadRun < position &&
-           isLeadByte(static_cast<unsigned char>(name[position - leadRun - 1]))) {
+    while (leadRun < position && isLeadByte(static_cast<unsigned char>(name[position - leadRun - 1]))) {
         ++leadRun;
     }
     return leadRun % 2 == 1;

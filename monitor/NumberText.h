@@ -12,9 +12,8 @@ namespace tervane {
 class NumberText {
 public:
     explicit NumberText(std::uint32_t value) {
-        length_ = static_cast<std::size_t>(
-            std::to_chars(digits_.data(), digits_.data() + digits_.size(), value).ptr -
-            digits_.data());
+        length_ = static_cast<std::size_t>(std::to_chars(digits_.data(), digits_.data() + digits_.size(), value).ptr -
+                                           digits_.data());
     }
     std::string_view view() const { return {digits_.data(), length_}; }
 

@@ -14,8 +14,6 @@ std::uint32_t parseProcessIdText(std::string_view text);
 // False for identifiers that must never reach a signal: 0 and every value
 // that is negative as a 32-bit signed pid (0 and -1 address a whole process
 // group or every process).
-constexpr bool isSignallableProcessId(std::uint32_t processId) {
-    return processId != 0 && processId <= 0x7FFFFFFFu;
-}
+constexpr bool isSignallableProcessId(std::uint32_t processId) { return processId != 0 && processId <= 0x7FFFFFFFu; }
 
 }  // namespace tervane

@@ -4,8 +4,8 @@
 
 namespace tervane {
 
-void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid,
-                         const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule) {
+void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, const HiddenNameList& hiddenNames,
+                         const ExecutableNameRule& nameRule) {
     ProcessEntry entry;
     const std::unique_ptr<ProcessSnapshot> snapshot = source.takeSnapshot();
     if (!snapshot) {

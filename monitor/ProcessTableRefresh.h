@@ -12,7 +12,7 @@ namespace tervane {
 // no snapshot can be had the grid is left as it is. Every listed row is
 // written in full; the grid grows one row at a time as needed and is cut
 // once at the end, never below the header and one blank row.
-void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid,
-                         const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule);
+void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, const HiddenNameList& hiddenNames,
+                         const ExecutableNameRule& nameRule);
 
 }  // namespace tervane

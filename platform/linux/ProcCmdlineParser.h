@@ -19,8 +19,6 @@ std::string_view executableName(std::string_view taskName, std::string_view cmdl
 
 // True when a task name may have been cut, and only then is the command
 // line worth reading.
-constexpr bool mayBeTruncatedTaskName(std::string_view taskName) {
-    return taskName.size() == 15;
-}
+constexpr bool mayBeTruncatedTaskName(std::string_view taskName) { return taskName.size() == 15; }
 
 }  // namespace tervane::linux_proc

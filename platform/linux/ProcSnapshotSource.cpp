@@ -160,8 +160,8 @@ void raiseOpenFileLimit() {
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
         return;
     }
-    const rlim_t target = limit.rlim_max == RLIM_INFINITY ? kOpenFileTarget
-                                                           : std::min<rlim_t>(limit.rlim_max, kOpenFileTarget);
+    const rlim_t target =
+        limit.rlim_max == RLIM_INFINITY ? kOpenFileTarget : std::min<rlim_t>(limit.rlim_max, kOpenFileTarget);
     if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < target) {
         limit.rlim_cur = target;
         ::setrlimit(RLIMIT_NOFILE, &limit);

@@ -3,8 +3,8 @@
 // szExeFile is read as ANSI text whatever character set the build defaults to.
 #undef UNICODE
 #undef _UNICODE
-#include <windows.h>
 #include <tlhelp32.h>
+#include <windows.h>
 
 #include <string_view>
 #include <utility>

@@ -5,9 +5,9 @@
 #include "tests/fakes/RecordingGrid.h"
 #include "tests/support/CaseNames.h"
 
+#include "RealSnapshotSources.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/WholeTransfers.h"
-#include "RealSnapshotSources.h"
 
 #include <gtest/gtest.h>
 
@@ -100,8 +100,7 @@ struct Churner {
         std::array<pid_t, 1024> pids;
         std::size_t carried = 0;
         while (!reportsEnded) {
-            const ssize_t got = ::read(reports, reinterpret_cast<char*>(pids.data()) + carried,
-                                       sizeof(pids) - carried);
+            const ssize_t got = ::read(reports, reinterpret_cast<char*>(pids.data()) + carried, sizeof(pids) - carried);
             if (got < 0 && errno == EINTR) {
                 continue;
             }

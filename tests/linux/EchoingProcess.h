@@ -32,7 +32,8 @@ struct EchoingProcess {
     }
 };
 
-inline void startEchoing(const std::filesystem::path& program, std::vector<std::string> arguments, EchoingProcess& started) {
+inline void startEchoing(const std::filesystem::path& program, std::vector<std::string> arguments,
+                         EchoingProcess& started) {
     int toChild[2];
     int fromChild[2];
     ASSERT_EQ(::pipe2(toChild, O_CLOEXEC), 0);
@@ -56,8 +57,7 @@ inline void startEchoing(const std::filesystem::path& program, std::vector<std::
         started.process = ChildProcess(pid);
     }
     char byte = 'x';
-    const bool echoed =
-        spawned == 0 && ::write(started.input, &byte, 1) == 1 && ::read(fromChild[0], &byte, 1) == 1;
+    const bool echoed = spawned == 0 && ::write(started.input, &byte, 1) == 1 && ::read(fromChild[0], &byte, 1) == 1;
     ::close(fromChild[0]);
     ASSERT_TRUE(echoed) << program << ": " << std::strerror(spawned);
 }

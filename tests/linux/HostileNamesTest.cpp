@@ -2,11 +2,11 @@
 // lines), read from the real /proc for processes this test starts.
 #include "platform/PlatformBackends.h"
 
-#include "tests/support/ChildProcess.h"
 #include "EchoingProcess.h"
 #include "SnapshotRows.h"
-#include "tests/support/TemporaryDirectory.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -35,14 +35,14 @@ namespace {
 
 using namespace std::string_view_literals;
 using ::tervane::testing::ChildProcess;
-using ::tervane::testing::forkWaitingChild;
-using ::tervane::testing::NameCaseByWhat;
 using ::tervane::testing::EchoingProcess;
 using ::tervane::testing::findRow;
+using ::tervane::testing::forkWaitingChild;
+using ::tervane::testing::NameCaseByWhat;
 using ::tervane::testing::Row;
-using ::tervane::testing::walk;
 using ::tervane::testing::startEchoing;
 using ::tervane::testing::TemporaryDirectory;
+using ::tervane::testing::walk;
 namespace fs = std::filesystem;
 
 // The row the program's own snapshot source gives `pid`; nothing when the
@@ -119,14 +119,17 @@ INSTANTIATE_TEST_SUITE_P(
         TaskNameCase{"terminal escapes", "\x1b[31mred\x07\x7f"sv, "\x1b[31mred\x07\x7f"sv},
         TaskNameCase{"invalid UTF-8", "bad \xff\xfe \xc3("sv, "bad \xff\xfe \xc3("sv},
         TaskNameCase{"UTF-8 surrogate and overlong slash", "\xed\xa0\x80\xc0\xaf"sv, "\xed\xa0\x80\xc0\xaf"sv},
-        TaskNameCase{"line and paragraph separators", "a\xe2\x80\xa8" "b\xe2\x80\xa9" "c"sv,
-                     "a\xe2\x80\xa8" "b\xe2\x80\xa9" "c"sv},
-        TaskNameCase{"cut inside a character",
-                     "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4"sv,
+        TaskNameCase{"line and paragraph separators",
+                     "a\xe2\x80\xa8"
+                     "b\xe2\x80\xa9"
+                     "c"sv,
+                     "a\xe2\x80\xa8"
+                     "b\xe2\x80\xa9"
+                     "c"sv},
+        TaskNameCase{"cut inside a character", "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4"sv,
                      "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3"sv},
         TaskNameCase{"longer than the kernel keeps", "tervane hostile name"sv, "tervane hostile"sv},
-        TaskNameCase{"only spaces", "   "sv, "   "sv},
-        TaskNameCase{"empty", ""sv, ""sv}),
+        TaskNameCase{"only spaces", "   "sv, "   "sv}, TaskNameCase{"empty", ""sv, ""sv}),
     NameCaseByWhat());
 
 // A 15-byte task name that starts the file name of argv[0] (a forked child
@@ -175,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExecutableCase{"spaces and letters beyond ASCII", "dir with spaces \xc3\xbc", "tervane c\xc3\xa4t long-name",
                        "tervane c\xc3\xa4t long-name"},
-        ExecutableCase{"cut inside a character", "\xc3\xb1", "tervane-cattt-\xc3\xbclong", "tervane-cattt-\xc3\xbclong"},
+        ExecutableCase{"cut inside a character", "\xc3\xb1", "tervane-cattt-\xc3\xbclong",
+                       "tervane-cattt-\xc3\xbclong"},
         ExecutableCase{"parentheses and fake fields", "a) R 1 (b", "x) R 1 2 (y) long-name", "x) R 1 2 (y) long-name"},
         ExecutableCase{"a line break within the kernel's 15 bytes", "line\nbreak", "tervane\ncat-long-name",
                        "tervane\ncat-long-name"},
@@ -225,8 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "tervane-argv-ti"},
         TitleCase{"a line break after the program's name", "tervane-argv-title-helper:\nworker", "tervane-argv-ti"},
         TitleCase{"another program's name", "sshd: root@pts/0", "tervane-argv-ti"},
-        TitleCase{"one letter", "w", "tervane-argv-ti"},
-        TitleCase{"nothing", "", "tervane-argv-ti"},
+        TitleCase{"one letter", "w", "tervane-argv-ti"}, TitleCase{"nothing", "", "tervane-argv-ti"},
         // A title that reads as a longer file name cannot be told from one.
         TitleCase{"a longer file name", "/usr/bin/tervane-argv-title-helper-renamed",
                   "tervane-argv-title-helper-renamed"}),

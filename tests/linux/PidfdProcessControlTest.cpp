@@ -1,7 +1,7 @@
 #include "platform/linux/PidfdProcessControl.h"
 
-#include "tests/support/ChildProcess.h"
 #include "OpenDescriptors.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -138,13 +138,13 @@ std::string run(Kernel kernel, const Scenario& scenario) {
     return WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) : "stopped";
 }
 
-#define EXPECT_SCENARIO_PASSES(kernel, scenario)                          \
-    do {                                                                  \
-        const std::string outcome = run((kernel), (scenario));            \
-        if (outcome == "cannot run") {                                    \
-            GTEST_SKIP() << "the case cannot be set up here";            \
-        }                                                                 \
-        EXPECT_EQ(outcome, "passed");                                     \
+#define EXPECT_SCENARIO_PASSES(kernel, scenario)               \
+    do {                                                       \
+        const std::string outcome = run((kernel), (scenario)); \
+        if (outcome == "cannot run") {                         \
+            GTEST_SKIP() << "the case cannot be set up here";  \
+        }                                                      \
+        EXPECT_EQ(outcome, "passed");                          \
     } while (false)
 
 std::string kernelName(Kernel kernel) {
@@ -245,15 +245,13 @@ TEST_P(RefusedIdentifierTest, IsRefusedWithoutASystemCall) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Identifiers, RefusedIdentifierTest,
-                         ::testing::Combine(::testing::Values(Kernel::WithPidfd, Kernel::WithoutPidfd,
-                                                              Kernel::PidfdDenied),
-                                            ::testing::Values(0u, 0xFFFFFFFFu, 0xFFFFFFF7u, 0x80000000u,
-                                                              kLinuxPidMaxLimit + 1)),
-                         [](const ::testing::TestParamInfo<RefusedIdentifierTest::ParamType>& info) {
-                             return kernelName(std::get<0>(info.param)) + "_" +
-                                    std::to_string(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Identifiers, RefusedIdentifierTest,
+    ::testing::Combine(::testing::Values(Kernel::WithPidfd, Kernel::WithoutPidfd, Kernel::PidfdDenied),
+                       ::testing::Values(0u, 0xFFFFFFFFu, 0xFFFFFFF7u, 0x80000000u, kLinuxPidMaxLimit + 1)),
+    [](const ::testing::TestParamInfo<RefusedIdentifierTest::ParamType>& info) {
+        return kernelName(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
+    });
 
 bool setLastPid(pid_t pid) {
     const int fd = ::open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);

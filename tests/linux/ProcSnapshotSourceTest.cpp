@@ -1,10 +1,10 @@
 #include "platform/linux/ProcSnapshotSource.h"
 
-#include "tests/support/ChildProcess.h"
 #include "EchoingProcess.h"
-#include "tests/support/TemporaryDirectory.h"
 #include "OpenDescriptors.h"
 #include "SnapshotRows.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -108,12 +108,9 @@ TEST(ProcSnapshotSourceTest, ListsTheProcessesOfAProcTree) {
     ProcSnapshotSource source(tree.root().string());
     const std::unique_ptr<ProcessSnapshot> snapshot = source.takeSnapshot();
     ASSERT_NE(snapshot, nullptr);
-    const std::vector<Row> expected{{1, 0, 1, "systemd"},
-                                    {2, 0, 1, "kthreadd"},
-                                    {17, 2, 1, "kworker/R-rcu_g"},
-                                    {431, 1, 2, "tervane-test-sleeper-long-name"},
-                                    {900, 1, 1, "tervane-test-sl"},
-                                    {1200, 1, 1, "tervane-test-sleeper-long-name"}};
+    const std::vector<Row> expected{{1, 0, 1, "systemd"},           {2, 0, 1, "kthreadd"},
+                                    {17, 2, 1, "kworker/R-rcu_g"},  {431, 1, 2, "tervane-test-sleeper-long-name"},
+                                    {900, 1, 1, "tervane-test-sl"}, {1200, 1, 1, "tervane-test-sleeper-long-name"}};
     EXPECT_EQ(walk(*snapshot), expected);
     // first() starts the walk over.
     EXPECT_EQ(walk(*snapshot), expected);
@@ -194,8 +191,8 @@ class TaskNameTest : public RealProcSnapshotTest, public ::testing::WithParamInt
 
 TEST_P(TaskNameTest, ShowsTheTaskNameAsTheKernelHoldsIt) {
     const std::string name(GetParam());
-    ChildProcess child = ::tervane::testing::forkWaitingChild(
-        [&name] { return ::prctl(PR_SET_NAME, name.c_str(), 0, 0, 0) == 0; });
+    ChildProcess child =
+        ::tervane::testing::forkWaitingChild([&name] { return ::prctl(PR_SET_NAME, name.c_str(), 0, 0, 0) == 0; });
     ASSERT_TRUE(child.running());
 
     const std::optional<Row> row = findRow(snapshotRows(), child.pid());
@@ -206,8 +203,8 @@ TEST_P(TaskNameTest, ShowsTheTaskNameAsTheKernelHoldsIt) {
 // The last name is 15 bytes, so its command line, the test's own, is read too
 // and must not replace it.
 INSTANTIATE_TEST_SUITE_P(Names, TaskNameTest,
-                         ::testing::Values("with spaces"sv, "a) R 1 2 (b"sv, "ends with )"sv, "()"sv,
-                                           "line\nbreak)"sv, "fifteen bytes )"sv));
+                         ::testing::Values("with spaces"sv, "a) R 1 2 (b"sv, "ends with )"sv, "()"sv, "line\nbreak)"sv,
+                                           "fifteen bytes )"sv));
 
 void* waitForever(void*) {
     for (;;) {
@@ -555,8 +552,7 @@ TEST_P(ExecNameTest, AProcessThatExecsShowsItsNewNameAtTheNextSnapshot) {
 }
 
 // The second name is cut in the task name and comes whole from the command line.
-INSTANTIATE_TEST_SUITE_P(Names, ExecNameTest,
-                         ::testing::Values("tv-exec-after"sv, "tervane-exec-after-long-name"sv));
+INSTANTIATE_TEST_SUITE_P(Names, ExecNameTest, ::testing::Values("tv-exec-after"sv, "tervane-exec-after-long-name"sv));
 
 TEST_F(RealProcSnapshotTest, KeptDescriptorsServeOneWalkAtATimeAndOutliveNoSnapshot) {
     ChildProcess child = namedChild("tv-two-walks");

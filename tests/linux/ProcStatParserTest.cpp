@@ -30,8 +30,8 @@ struct Case {
 
 // Fields 3 to 52 of a real line; field 4 (ppid) is 1000 and field 20
 // (num_threads) is 3, with different values on either side of both.
-#define AFTER_NAME                                                                                   \
-    " S 1000 1234 1234 34816 1234 4194560 2077 31005 0 3 5 2 41 17 20 0 3 0 86345 8957952 1290 "     \
+#define AFTER_NAME                                                                                     \
+    " S 1000 1234 1234 34816 1234 4194560 2077 31005 0 3 5 2 41 17 20 0 3 0 86345 8957952 1290 "       \
     "18446744073709551615 94285 94290 140731 0 0 65536 3670020 1266777851 0 0 0 17 1 0 0 0 0 0 94300 " \
     "94301 94302 140732 140733 140734 140735 0\n"
 
@@ -72,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
              Expected{123, 1000, 3, "kworker/u8:2-events_unbound"}},
         Case{"largest pid", "4194303 (x)" AFTER_NAME, Expected{4194303, 1000, 3, "x"}},
         Case{"no newline at the end", "5 (x) S 4 5 5 0 -1 0 0 0 0 0 0 0 0 0 20 0 7 0 99", Expected{5, 4, 7, "x"}},
-        Case{"empty", "", std::nullopt},
-        Case{"garbage", "not a stat line at all", std::nullopt},
+        Case{"empty", "", std::nullopt}, Case{"garbage", "not a stat line at all", std::nullopt},
         Case{"nul bytes", "\0\0\0\0"sv, std::nullopt},
         Case{"no closing parenthesis", "1234 (bash S 1000 1234 1234 34816 1234 4194560 0 0 0 0 0 0 0 0 20 0 3 0",
              std::nullopt},
@@ -83,15 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"only pid and name and newline", "1234 (bash)\n", std::nullopt},
         Case{"cut before the thread count", "1234 (bash) S 1000 1234 1234 34816 1234 4194560 0 0 0 0 0 0 0 0 20 0\n",
              std::nullopt},
-        Case{"no pid", "(bash)" AFTER_NAME, std::nullopt},
-        Case{"empty pid", " (bash)" AFTER_NAME, std::nullopt},
+        Case{"no pid", "(bash)" AFTER_NAME, std::nullopt}, Case{"empty pid", " (bash)" AFTER_NAME, std::nullopt},
         Case{"pid with letters", "12a4 (bash)" AFTER_NAME, std::nullopt},
         Case{"pid beyond 32 bits", "4294967296 (bash)" AFTER_NAME, std::nullopt},
         Case{"ppid with letters", "1234 (bash) S x1000 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 3 0 99\n", std::nullopt},
         Case{"negative ppid", "1234 (bash) S -1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 3 0 99\n", std::nullopt},
         // Lines the kernel wrote while the parent reaped the process.
-        Case{"dead task", "9680 (race) X 9648 9645 7157 0 -1 4227148 17 0 0 0 0 0 0 0 20 0 1 0 258679\n",
-             std::nullopt},
+        Case{"dead task", "9680 (race) X 9648 9645 7157 0 -1 4227148 17 0 0 0 0 0 0 0 20 0 1 0 258679\n", std::nullopt},
         Case{"dead task already released", "11012 (race) X 0 -1 -1 0 -1 4227148 17 0 0 0 0 0 0 0 20 0 0 0 258709\n",
              std::nullopt},
         Case{"zombie released while its line was written",

@@ -21,12 +21,12 @@ struct RealSnapshotSource {
 inline void PrintTo(const RealSnapshotSource& source, std::ostream* out) { *out << source.what; }
 
 inline auto realSnapshotSources() {
-    return ::testing::Values(RealSnapshotSource{"a plain source over /proc",
-                                                []() -> std::unique_ptr<ProcessSnapshotSource> {
-                                                    return std::make_unique<linux_proc::ProcSnapshotSource>("/proc");
-                                                }},
-                             RealSnapshotSource{"the program's own source",
-                                                [] { return makePlatformBackends().snapshotSource; }});
+    return ::testing::Values(
+        RealSnapshotSource{"a plain source over /proc",
+                           []() -> std::unique_ptr<ProcessSnapshotSource> {
+                               return std::make_unique<linux_proc::ProcSnapshotSource>("/proc");
+                           }},
+        RealSnapshotSource{"the program's own source", [] { return makePlatformBackends().snapshotSource; }});
 }
 
 }  // namespace tervane::testing

@@ -8,9 +8,7 @@ namespace tervane {
 namespace {
 
 // Lead bytes of Shift-JIS, whose trail bytes include 0x5C.
-bool isShiftJisLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
+bool isShiftJisLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 struct Case {
     const char* what;
@@ -33,21 +31,20 @@ TEST_P(ExecutableNameRuleTest, RemovesTheDirectory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ExecutableNameRuleTest,
-    ::testing::Values(
-        Case{"bare name", "bash", kLinuxExecutableNameRule, "bash"},
-        Case{"absolute path", "/usr/bin/bash", kLinuxExecutableNameRule, "bash"},
-        Case{"root file", "/init", kLinuxExecutableNameRule, "init"},
-        Case{"path ending in the separator", "/usr/bin/", kLinuxExecutableNameRule, ""},
-        Case{"task name holding a slash", "kworker/0:1H", kLinuxExecutableNameRule, "kworker/0:1H"},
-        Case{"empty name", "", kLinuxExecutableNameRule, ""},
-        Case{"windows path", "C:\\Tools\\Viewer.exe", kBackslash, "Viewer.exe"},
-        Case{"relative windows path", "Tools\\Viewer.exe", kBackslash, "Viewer.exe"},
-        Case{"trail byte without predicate", "C:\\\x95\x5C.exe", kBackslash, ".exe"},
-        Case{"trail byte is no separator", "C:\\dir\\\x95\x5C.exe", kShiftJis, "\x95\x5C.exe"},
-        Case{"only a trail byte", "\x95\x5C.exe", kShiftJis, "\x95\x5C.exe"},
-        Case{"two double-byte characters", "a\\\x95\x5C\x95\x5C", kShiftJis, "\x95\x5C\x95\x5C"},
-        Case{"even lead run before a real separator", "x\x95\x95\\name", kShiftJis, "name"},
-        Case{"double-byte directory", "\x95\x5C\\name", kShiftJis, "name"}),
+    ::testing::Values(Case{"bare name", "bash", kLinuxExecutableNameRule, "bash"},
+                      Case{"absolute path", "/usr/bin/bash", kLinuxExecutableNameRule, "bash"},
+                      Case{"root file", "/init", kLinuxExecutableNameRule, "init"},
+                      Case{"path ending in the separator", "/usr/bin/", kLinuxExecutableNameRule, ""},
+                      Case{"task name holding a slash", "kworker/0:1H", kLinuxExecutableNameRule, "kworker/0:1H"},
+                      Case{"empty name", "", kLinuxExecutableNameRule, ""},
+                      Case{"windows path", "C:\\Tools\\Viewer.exe", kBackslash, "Viewer.exe"},
+                      Case{"relative windows path", "Tools\\Viewer.exe", kBackslash, "Viewer.exe"},
+                      Case{"trail byte without predicate", "C:\\\x95\x5C.exe", kBackslash, ".exe"},
+                      Case{"trail byte is no separator", "C:\\dir\\\x95\x5C.exe", kShiftJis, "\x95\x5C.exe"},
+                      Case{"only a trail byte", "\x95\x5C.exe", kShiftJis, "\x95\x5C.exe"},
+                      Case{"two double-byte characters", "a\\\x95\x5C\x95\x5C", kShiftJis, "\x95\x5C\x95\x5C"},
+                      Case{"even lead run before a real separator", "x\x95\x95\\name", kShiftJis, "name"},
+                      Case{"double-byte directory", "\x95\x5C\\name", kShiftJis, "name"}),
     tervane::testing::NameCaseByWhat());
 
 }  // namespace

@@ -62,9 +62,7 @@ TEST_P(HiddenNameMatchTest, MatchesWholeNamesIgnoringCase) {
 INSTANTIATE_TEST_SUITE_P(AsciiNames, HiddenNameMatchTest, ::testing::ValuesIn(kAsciiNameMatchCases));
 
 // Same first letter: a comparison no fold key could stand for.
-bool sameInitial(std::string_view a, std::string_view b) {
-    return !a.empty() && !b.empty() && a.front() == b.front();
-}
+bool sameInitial(std::string_view a, std::string_view b) { return !a.empty() && !b.empty() && a.front() == b.front(); }
 
 TEST(ComparingHiddenNameListTest, GivesTheFirstEntryThePlatformComparisonCallsEqual) {
     HiddenNameList list(&sameInitial);

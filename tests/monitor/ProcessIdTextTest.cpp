@@ -24,11 +24,10 @@ TEST_P(ProcessIdTextTest, ReadsLikeAtolOn32Bits) {
 INSTANTIATE_TEST_SUITE_P(Texts, ProcessIdTextTest,
                          ::testing::Values(Case{"", 0}, Case{"0", 0}, Case{"42", 42}, Case{"  42", 42},
                                            Case{"\t\n42", 42}, Case{"+7", 7}, Case{"-1", 0xFFFFFFFFu},
-                                           Case{"12abc", 12}, Case{"abc", 0}, Case{"-", 0},
-                                           Case{"+-3", 0}, Case{"4 2", 4},
-                                           Case{"4294967287", 4294967287u}, Case{"4294967295", 4294967295u},
-                                           Case{"4294967296", 0}, Case{"99999999999", 1215752191u},
-                                           Case{"-2147483648", 2147483648u}));
+                                           Case{"12abc", 12}, Case{"abc", 0}, Case{"-", 0}, Case{"+-3", 0},
+                                           Case{"4 2", 4}, Case{"4294967287", 4294967287u},
+                                           Case{"4294967295", 4294967295u}, Case{"4294967296", 0},
+                                           Case{"99999999999", 1215752191u}, Case{"-2147483648", 2147483648u}));
 
 TEST(ProcessIdTextTest, OnlyPositiveSigned32BitIdentifiersMayBeSignalled) {
     EXPECT_FALSE(isSignallableProcessId(0));

@@ -34,9 +34,8 @@ const Row kBlankRow{"", "", "", ""};
 TEST_F(ProcessTableRefreshTest, WritesEveryEntryInSnapshotOrder) {
     list({{10, 1, 3, "init"}, {11, 10, 1, "bash"}, {12, 11, 7, "bash"}});
     refresh();
-    EXPECT_EQ(grid.dataRows(), (std::vector<Row>{{"10", "1", "init", "3"},
-                                                 {"11", "10", "bash", "1"},
-                                                 {"12", "11", "bash", "7"}}));
+    EXPECT_EQ(grid.dataRows(),
+              (std::vector<Row>{{"10", "1", "init", "3"}, {"11", "10", "bash", "1"}, {"12", "11", "bash", "7"}}));
     EXPECT_EQ(source.snapshotsReleased, 1);
 }
 
@@ -80,8 +79,8 @@ TEST_F(ProcessTableRefreshTest, NothingListedLeavesOneBlankRow) {
 TEST_F(ProcessTableRefreshTest, NumbersAreUnsignedDecimalText) {
     list({{2147483648u, 4294967295u, 0, "big"}, {7, 0, 4294967295u, "threads"}});
     refresh();
-    EXPECT_EQ(grid.dataRows(), (std::vector<Row>{{"2147483648", "4294967295", "big", "0"},
-                                                 {"7", "0", "threads", "4294967295"}}));
+    EXPECT_EQ(grid.dataRows(),
+              (std::vector<Row>{{"2147483648", "4294967295", "big", "0"}, {"7", "0", "threads", "4294967295"}}));
 }
 
 TEST_F(ProcessTableRefreshTest, ShowsTheFileNameWithoutItsDirectory) {

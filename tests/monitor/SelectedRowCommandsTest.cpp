@@ -30,8 +30,8 @@ TEST(TerminateSelectedTest, VisitsTheSelectedRowsTopToBottom) {
     RecordingProcessControl control;
     control.existing = {200, 400};
     terminateSelectedProcesses(grid, control);
-    EXPECT_EQ(control.calls, (Calls{"open 200", "terminate 200 4294967287", "release 200", "open 300",
-                                    "open 400", "terminate 400 4294967287", "release 400"}));
+    EXPECT_EQ(control.calls, (Calls{"open 200", "terminate 200 4294967287", "release 200", "open 300", "open 400",
+                                    "terminate 400 4294967287", "release 400"}));
 }
 
 TEST(TerminateSelectedTest, NeverOpensIdentifiersThatAddressGroupsOrEveryProcess) {
@@ -41,8 +41,8 @@ TEST(TerminateSelectedTest, NeverOpensIdentifiersThatAddressGroupsOrEveryProcess
     RecordingProcessControl control;
     control.existing = {7, 8};
     terminateSelectedProcesses(grid, control);
-    EXPECT_EQ(control.calls, (Calls{"open 7", "terminate 7 4294967287", "release 7", "open 8",
-                                    "terminate 8 4294967287", "release 8"}));
+    EXPECT_EQ(control.calls, (Calls{"open 7", "terminate 7 4294967287", "release 7", "open 8", "terminate 8 4294967287",
+                                    "release 8"}));
 }
 
 TEST(TerminateSelectedTest, TheBlankRowAloneDoesNothing) {

@@ -2,8 +2,8 @@
 
 #include "monitor/ProcessSnapshotSource.h"
 
-#include <memory>
 #include <unistd.h>
+#include <memory>
 
 namespace tervane::testing {
 

@@ -45,8 +45,8 @@ public:
     void listNumbered(int count, int firstPid = 100) {
         listed->entries.clear();
         for (int i = 0; i < count; ++i) {
-            listed->entries.push_back({static_cast<std::uint32_t>(firstPid + i), 1, 1,
-                                       "proc" + std::to_string(firstPid + i)});
+            listed->entries.push_back(
+                {static_cast<std::uint32_t>(firstPid + i), 1, 1, "proc" + std::to_string(firstPid + i)});
         }
     }
 

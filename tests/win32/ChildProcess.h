@@ -29,15 +29,15 @@ public:
         SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
         const HANDLE ready = ::CreateEventA(&inheritable, TRUE, FALSE, nullptr);
         HANDLE self = nullptr;
-        ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentProcess(), ::GetCurrentProcess(), &self, SYNCHRONIZE,
-                          TRUE, 0);
-        std::string commandLine = std::string("\"") + childProgramPath() + "\" " + std::to_string(extraThreads) +
-                                  " " + std::to_string(reinterpret_cast<std::uintptr_t>(ready)) + " " +
+        ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentProcess(), ::GetCurrentProcess(), &self, SYNCHRONIZE, TRUE,
+                          0);
+        std::string commandLine = std::string("\"") + childProgramPath() + "\" " + std::to_string(extraThreads) + " " +
+                                  std::to_string(reinterpret_cast<std::uintptr_t>(ready)) + " " +
                                   std::to_string(reinterpret_cast<std::uintptr_t>(self));
         STARTUPINFOA startup{};
         startup.cb = sizeof(startup);
-        started_ = ::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                    &startup, &info_) != FALSE;
+        started_ = ::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                    &info_) != FALSE;
         if (started_) {
             // A bound only against a child that never comes up.
             const HANDLE waitFor[] = {ready, info_.hProcess};

@@ -15,8 +15,8 @@ namespace tervane::win32 {
 namespace {
 
 using testing::ChildProcess;
-using testing::kChildFileName;
 using testing::HandleLeakProbe;
+using testing::kChildFileName;
 using testing::RecordingGrid;
 
 std::optional<ProcessEntry> findInSnapshot(ToolhelpSnapshotSource& source, std::uint32_t processId) {

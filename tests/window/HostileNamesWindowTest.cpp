@@ -50,22 +50,27 @@ private slots:
         QTest::addRow("line breaks") << QByteArray("two\nlines\r\n") << "two" + r + "lines" + r + r;
         QTest::addRow("tab") << QByteArray("a\tb") << "a" + r + "b";
         QTest::addRow("terminal escapes") << QByteArray("\x1b[31mred\x07\x7f") << r + "[31mred" + r + r;
-        QTest::addRow("C1 control in UTF-8") << QByteArray("a\xc2\x85" "b") << "a" + r + "b";
-        QTest::addRow("line and paragraph separators")
-            << QByteArray("a\xe2\x80\xa8" "b\xe2\x80\xa9" "c") << "a" + r + "b" + r + "c";
+        QTest::addRow("C1 control in UTF-8") << QByteArray(
+                                                    "a\xc2\x85"
+                                                    "b")
+                                             << "a" + r + "b";
+        QTest::addRow("line and paragraph separators") << QByteArray(
+                                                              "a\xe2\x80\xa8"
+                                                              "b\xe2\x80\xa9"
+                                                              "c")
+                                                       << "a" + r + "b" + r + "c";
         QTest::addRow("invalid bytes") << QByteArray("bad \xff (") << "bad " + r + " (";
         QTest::addRow("character cut by the kernel")
             << QByteArray("\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4")
             << QString::fromUtf8("\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4") + r;
         QTest::addRow("parentheses and fake fields") << QByteArray(") S 1 1 1 1 1 1") << ") S 1 1 1 1 1 1";
-        QTest::addRow("letters beyond ASCII") << QByteArray("gr\xc3\xbc\xc3\x9f dich")
-                                              << QString::fromUtf8("gr\xc3\xbc\xc3\x9f dich");
+        QTest::addRow("letters beyond ASCII")
+            << QByteArray("gr\xc3\xbc\xc3\x9f dich") << QString::fromUtf8("gr\xc3\xbc\xc3\x9f dich");
     }
     void aHostileNameShowsAsOneLineInItsOwnRow() {
         QFETCH(QByteArray, name);
         QFETCH(QString, shown);
-        ChildProcess child =
-            forkWaitingChild([&name] { return ::prctl(PR_SET_NAME, name.constData(), 0, 0, 0) == 0; });
+        ChildProcess child = forkWaitingChild([&name] { return ::prctl(PR_SET_NAME, name.constData(), 0, 0, 0) == 0; });
         QVERIFY(child.running());
         TestForm test(std::make_unique<OwnChildrenSnapshotSource>(tervane::makePlatformBackends().snapshotSource),
                       std::make_unique<RecordingProcessControl>());

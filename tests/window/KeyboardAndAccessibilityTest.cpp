@@ -174,9 +174,8 @@ private slots:
             }
         }
         QCOMPARE(headerChildren, headers);
-        const QList<QStringList> rows = {{"10", "1", "alpha", "3"},
-                                         {"11", "10", QStringLiteral("caf\u00e9"), "1"},
-                                         {"12", "1", "gamma", "7"}};
+        const QList<QStringList> rows = {
+            {"10", "1", "alpha", "3"}, {"11", "10", QStringLiteral("caf\u00e9"), "1"}, {"12", "1", "gamma", "7"}};
         for (int column = 0; column < 4; ++column) {
             QCOMPARE(cells->columnDescription(column), headers[column]);
             for (int row = 0; row < 3; ++row) {

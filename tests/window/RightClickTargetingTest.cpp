@@ -54,7 +54,8 @@ private slots:
         QTest::addRow("row 2 line, y 56") << 20 << 1 << 3 << 3 << right << none << 20 << 56 << 2 << 2;
         QTest::addRow("scrolled to row 5, y 40") << 40 << 5 << 5 << 5 << right << none << 20 << 40 << 6 << 6;
         QTest::addRow("row count 4, y 60") << 3 << 1 << 1 << 1 << right << none << 20 << 60 << 3 << 3;
-        QTest::addRow("row count 4, y 76 below the last row") << 3 << 1 << 1 << 1 << right << none << 20 << 76 << 1 << 1;
+        QTest::addRow("row count 4, y 76 below the last row")
+            << 3 << 1 << 1 << 1 << right << none << 20 << 76 << 1 << 1;
         QTest::addRow("block, row 10") << 20 << 1 << 3 << 7 << right << none << 20 << 195 << 3 << 7;
         QTest::addRow("block, row 5") << 20 << 1 << 3 << 7 << right << none << 20 << 100 << 3 << 7;
         QTest::addRow("block, header") << 20 << 1 << 3 << 7 << right << none << 20 << 5 << 3 << 7;
@@ -114,11 +115,11 @@ private slots:
             QMenu* menu;
         };
         const Click clicks[] = {
-            {QPoint(30, 8), test.form->PopupMenu2},                   // the bare strip
-            {gridTop + QPoint(30, 10), test.form->PopupMenu1},       // the header row
-            {gridTop + QPoint(30, 30), test.form->PopupMenu1},       // a row
-            {gridTop + QPoint(30, 200), test.form->PopupMenu1},      // below the last row
-            {gridTop + QPoint(150, 235), test.form->PopupMenu1},     // the horizontal scroll bar
+            {QPoint(30, 8), test.form->PopupMenu2},               // the bare strip
+            {gridTop + QPoint(30, 10), test.form->PopupMenu1},    // the header row
+            {gridTop + QPoint(30, 30), test.form->PopupMenu1},    // a row
+            {gridTop + QPoint(30, 200), test.form->PopupMenu1},   // below the last row
+            {gridTop + QPoint(150, 235), test.form->PopupMenu1},  // the horizontal scroll bar
         };
         test.form->resize(200, 258);  // narrow enough for a horizontal scroll bar
         QTRY_VERIFY(test.form->sgProcs->horizontalScrollBar()->isVisible());

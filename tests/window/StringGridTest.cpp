@@ -16,9 +16,7 @@ using tervane::kColumnId;
 using tervane::kColumnProgram;
 
 // The centre of a data row in viewport coordinates.
-QPoint rowCentre(StringGrid& grid, int row) {
-    return grid.visualRect(grid.model()->index(row - 1, 0)).center();
-}
+QPoint rowCentre(StringGrid& grid, int row) { return grid.visualRect(grid.model()->index(row - 1, 0)).center(); }
 
 }  // namespace
 
@@ -140,7 +138,10 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addRow("plain") << QByteArray("bash") << QStringLiteral("bash");
         QTest::addRow("utf-8") << QByteArray("caf\xc3\xa9") << QStringLiteral("caf\u00e9");
-        QTest::addRow("invalid utf-8") << QByteArray("a\xff" "b") << QStringLiteral("a\ufffdb");
+        QTest::addRow("invalid utf-8") << QByteArray(
+                                              "a\xff"
+                                              "b")
+                                       << QStringLiteral("a\ufffdb");
         QTest::addRow("newline") << QByteArray("two\nlines") << QStringLiteral("two\ufffdlines");
         QTest::addRow("tab and escape") << QByteArray("a\tb\x1b") << QStringLiteral("a\ufffdb\ufffd");
     }

@@ -27,8 +27,8 @@ struct WindowState {
         for (int column = 0; column < tervane::kColumnCount; ++column) {
             widths << grid.colWidth(column);
         }
-        return {test.form->geometry(), grid.rowCount(), grid.selection(), grid.topRow(), widths,
-                test.form->isVisible()};
+        return {test.form->geometry(), grid.rowCount(), grid.selection(),
+                grid.topRow(),         widths,          test.form->isVisible()};
     }
     bool operator==(const WindowState&) const = default;
 };
