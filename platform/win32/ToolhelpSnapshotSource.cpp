@@ -3,17 +3,22 @@
 // szExeFile is read as ANSI text whatever character set the build defaults to.
 #undef UNICODE
 #undef _UNICODE
-#include <tlhelp32.h>
+// windows.h first: tlhelp32.h uses its types.
 #include <windows.h>
 
+#include <tlhelp32.h>
+
+#include <cstddef>
 #include <string_view>
 #include <utility>
 
 namespace tervane::win32 {
 namespace {
 
-static_assert(sizeof(void*) != 4 || sizeof(PROCESSENTRY32) == 296,
-              "the ANSI process entry of 32-bit Windows is 296 bytes");
+// The ANSI process entry is 296 bytes on 32-bit Windows. On 64-bit Windows
+// th32DefaultHeapID is a pointer-sized field aligned to 8, which makes 304.
+constexpr std::size_t kProcessEntryBytes = sizeof(void*) == 4 ? 296 : 304;
+static_assert(sizeof(PROCESSENTRY32) == kProcessEntryBytes, "unexpected layout of the ANSI process entry");
 
 struct HandleCloser {
     void operator()(HANDLE handle) const { ::CloseHandle(handle); }
