@@ -23,6 +23,9 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringG
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFocusPolicy(Qt::StrongFocus);
+    // Cells and headers are laid out and drawn left to right whatever the
+    // language: a name's own right-to-left letters cannot turn its cell.
+    setLayoutDirection(Qt::LeftToRight);
 
     constexpr int rowPitch = kDefaultRowHeight + kGridLineWidth;
     QHeaderView* rows = verticalHeader();

@@ -1,4 +1,5 @@
 #include "tests/support/TestForm.h"
+#include "tests/window/DisplayTextCases.h"
 
 #include "app/TervaneApplication.h"
 
@@ -9,6 +10,7 @@
 using tervane::RowSelection;
 using tervane::StringGrid;
 using tervane::testing::TestForm;
+using tervane::testing::visible;
 
 namespace {
 
@@ -133,27 +135,34 @@ private slots:
         QCOMPARE(test.grid().colWidth(0), 92);
     }
 
-    void cellsKeepTheirBytesAndShowReadableText_data() {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("shown");
-        QTest::addRow("plain") << QByteArray("bash") << QStringLiteral("bash");
-        QTest::addRow("utf-8") << QByteArray("caf\xc3\xa9") << QStringLiteral("caf\u00e9");
-        QTest::addRow("invalid utf-8") << QByteArray(
-                                              "a\xff"
-                                              "b")
-                                       << QStringLiteral("a\ufffdb");
-        QTest::addRow("newline") << QByteArray("two\nlines") << QStringLiteral("two\ufffdlines");
-        QTest::addRow("tab and escape") << QByteArray("a\tb\x1b") << QStringLiteral("a\ufffdb\ufffd");
-    }
+    void cellsKeepTheirBytesAndShowReadableText_data() { tervane::testing::addDisplayTextRows(); }
     void cellsKeepTheirBytesAndShowReadableText() {
-        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, name);
         QFETCH(QString, shown);
         TestForm test;
-        const std::string name(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        test.listed->entries = {{5, 1, 1, name}};
+        const std::string bytes(name.constData(), static_cast<std::size_t>(name.size()));
+        test.listed->entries = {{5, 1, 1, bytes}};
         test.tick();
-        QCOMPARE(test.grid().cell(kColumnProgram, 1), name);
-        QCOMPARE(test.grid().model()->data(test.grid().model()->index(0, kColumnProgram)).toString(), shown);
+        QCOMPARE(test.grid().cell(kColumnProgram, 1), bytes);
+        const QModelIndex program = test.grid().model()->index(0, kColumnProgram);
+        for (const int role : {int(Qt::DisplayRole), int(Qt::AccessibleTextRole)}) {
+            QCOMPARE(visible(test.grid().model()->data(program, role).toString()), visible(shown));
+        }
+    }
+
+    // A right-to-left language turns the window, but not the table: columns
+    // keep their order and cells are drawn from the left.
+    void theTableStaysLeftToRightInARightToLeftLanguage() {
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        TestForm test;
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        test.listNumbered(3);
+        test.tick();
+        StringGrid& grid = test.grid();
+        QCOMPARE(grid.layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(grid.horizontalHeader()->layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(grid.visualRect(grid.model()->index(0, 0)).left(), 0);
+        QCOMPARE(grid.horizontalHeader()->sectionViewportPosition(0), 0);
     }
 };
 
