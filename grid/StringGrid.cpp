@@ -1,5 +1,7 @@
 #include "StringGrid.h"
 
+#include "WholeRowScrolling.h"
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -113,6 +115,31 @@ int StringGrid::topRow() const {
 }
 
 void StringGrid::setTopRow(int row) { verticalScrollBar()->setValue(row - kFixedRows); }
+
+// The toolkit lines the last row up with the bottom edge at the scroll bar's
+// end, leaving the top row cut: the end is rather where the last row shows
+// whole, and every position starts a row right under the header.
+void StringGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    constexpr int rowPitch = kDefaultRowHeight + kGridLineWidth;
+    verticalScrollBar()->setRange(0, lastScrollPosition(model_->rowCount(), viewport()->height(), rowPitch));
+    keepTopRowWhole();
+}
+
+void StringGrid::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    keepTopRowWhole();
+}
+
+void StringGrid::keepTopRowWhole() {
+    constexpr int rowPitch = kDefaultRowHeight + kGridLineWidth;
+    QHeaderView* rows = verticalHeader();
+    const int offset = scrollOffsetAt(verticalScrollBar()->value(), rowPitch);
+    if (rows->offset() != offset) {
+        rows->setOffset(offset);
+        viewport()->update();
+    }
+}
 
 QPoint StringGrid::clientPosition(const QWidget* from, QPoint position) const {
     return from->mapTo(this, position) - contentsRect().topLeft();
