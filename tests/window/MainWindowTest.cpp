@@ -147,6 +147,7 @@ private slots:
     }
 
     void anErrorInATickIsShownAndTheProgramGoesOn();
+    void anErrorInACommandIsShownWhereItRoseAndTheProgramGoesOn();
 };
 
 #include "tests/fakes/RecordingGrid.h"
@@ -178,7 +179,40 @@ public:
     }
 };
 
+// Fails every open as a platform error would, not as a refusal.
+class FailingProcessControl final : public tervane::ProcessControl {
+public:
+    tervane::ProcessHandle openForTermination(std::uint32_t) override { throw std::runtime_error("Access violation"); }
+    void terminate(tervane::ProcessHandle, std::uint32_t) override {}
+    void release(tervane::ProcessHandle) override {}
+};
+
 }  // namespace
+
+// Each command's error is shown before control goes back to the event loop:
+// the toolkit sees no exception (QtTest would fail the test on one).
+void MainWindowTest::anErrorInACommandIsShownWhereItRoseAndTheProgramGoesOn() {
+    shownBoxes.clear();
+    const auto previous = tervane::setErrorBoxPresenter(&recordErrorBox);
+    {
+        auto source = std::make_unique<tervane::testing::ListedSnapshotSource>();
+        source->entries = {{77, 1, 1, "self"}};
+        TestForm test(std::move(source), std::make_unique<FailingProcessControl>());
+        test.tick();
+        test.grid().setRow(1);
+        test.form->Terminate1->trigger();
+        QCOMPARE(shownBoxes, QStringList{QStringLiteral("Tervane|Access violation.")});
+
+        const QPoint row = test.grid().visualRect(test.grid().model()->index(0, 0)).center();
+        QTest::mouseDClick(test.grid().viewport(), Qt::LeftButton, {}, row);
+        QCOMPARE(shownBoxes.size(), 2);
+        QVERIFY(test.form->isVisible());
+        QVERIFY(test.form->Timer1->isActive());
+        test.tick();
+        QCOMPARE(test.grid().cell(tervane::kColumnProgram, 1), std::string("self"));
+    }
+    tervane::setErrorBoxPresenter(previous);
+}
 
 void MainWindowTest::anErrorInATickIsShownAndTheProgramGoesOn() {
     shownBoxes.clear();
