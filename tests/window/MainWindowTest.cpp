@@ -28,7 +28,13 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void showsTitleHeadersAndOneSelectedBlankRowBeforeTheFirstTick() {
-        TestForm test;
+        // Processes to list: a refresh run at once would show them.
+        auto source = std::make_unique<tervane::testing::ListedSnapshotSource>();
+        source->entries = {{10, 1, 1, "alpha"}, {11, 1, 1, "beta"}};
+        const tervane::testing::ListedSnapshotSource& listed = *source;
+        TestForm test(std::move(source), std::make_unique<tervane::testing::RecordingProcessControl>());
+        QCoreApplication::processEvents();
+        QCOMPARE(listed.snapshotsTaken, 0);
         TForm1& form = *test.form;
         QCOMPARE(form.windowTitle(), QStringLiteral("Tervane"));
         QCOMPARE(Form1, &form);
@@ -148,11 +154,14 @@ private slots:
 
     void anErrorInATickIsShownAndTheProgramGoesOn();
     void anErrorInACommandIsShownWhereItRoseAndTheProgramGoesOn();
+    void anErrorThatEscapesStartUpShowsOneBoxAndNoWindow();
+    void theRunEndsWithExitCodeZeroAndReleasesTheHideList();
 };
 
 #include "tests/fakes/RecordingGrid.h"
 
 #include "app/ErrorBox.h"
+#include "app/StartUp.h"
 #include "app/TervaneApplication.h"
 
 namespace {
@@ -212,6 +221,41 @@ void MainWindowTest::anErrorInACommandIsShownWhereItRoseAndTheProgramGoesOn() {
         QCOMPARE(test.grid().cell(tervane::kColumnProgram, 1), std::string("self"));
     }
     tervane::setErrorBoxPresenter(previous);
+}
+
+// The window is built, then its construction fails, as when no timer can
+// be had: the error escapes the window's constructor.
+void MainWindowTest::anErrorThatEscapesStartUpShowsOneBoxAndNoWindow() {
+    shownBoxes.clear();
+    const auto previous = tervane::setErrorBoxPresenter(&recordErrorBox);
+    const int exitCode = tervane::runMainWindow([]() -> TForm1* {
+        TForm1 form(nullptr, tervane::PlatformBackends{std::make_unique<tervane::testing::ListedSnapshotSource>(),
+                                                       std::make_unique<tervane::testing::RecordingProcessControl>(),
+                                                       tervane::kLinuxExecutableNameRule});
+        form.show();
+        throw std::runtime_error("Not enough timers available");
+    });
+    tervane::setErrorBoxPresenter(previous);
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(shownBoxes, QStringList{QStringLiteral("Tervane|Not enough timers available.")});
+    QCOMPARE(Form1, nullptr);
+    QVERIFY(HideList == nullptr);
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        QVERIFY2(!window->isVisible(), qPrintable(window->metaObject()->className()));
+    }
+}
+
+void MainWindowTest::theRunEndsWithExitCodeZeroAndReleasesTheHideList() {
+    QTimer::singleShot(0, [] { Form1->Exit1->trigger(); });
+    const int exitCode = tervane::runMainWindow([] {
+        return new TForm1(nullptr,
+                          tervane::PlatformBackends{std::make_unique<tervane::testing::ListedSnapshotSource>(),
+                                                    std::make_unique<tervane::testing::RecordingProcessControl>(),
+                                                    tervane::kLinuxExecutableNameRule});
+    });
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(Form1, nullptr);
+    QVERIFY(HideList == nullptr);
 }
 
 void MainWindowTest::anErrorInATickIsShownAndTheProgramGoesOn() {

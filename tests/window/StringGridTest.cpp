@@ -29,18 +29,26 @@ private slots:
         QTest::addColumn<int>("before");
         QTest::addColumn<int>("top");
         QTest::addColumn<int>("bottom");
+        QTest::addColumn<int>("topRow");
         QTest::addColumn<int>("after");
         QTest::addColumn<int>("focus");
-        QTest::addRow("growth keeps the focused row") << 5 << 2 << 4 << 7 << 4;
-        QTest::addRow("cut above the focus") << 10 << 2 << 4 << 8 << 4;
-        QTest::addRow("cut of the focused row") << 20 << 18 << 18 << 5 << 5;
-        QTest::addRow("cut of a whole block") << 20 << 12 << 19 << 3 << 3;
-        QTest::addRow("cut to nothing listed") << 6 << 3 << 5 << 0 << 1;
+        QTest::addRow("growth keeps the focused row") << 5 << 2 << 4 << 1 << 7 << 4;
+        QTest::addRow("cut above the focus") << 10 << 2 << 4 << 1 << 8 << 4;
+        QTest::addRow("cut of the focused row") << 20 << 18 << 18 << 10 << 5 << 5;
+        QTest::addRow("cut of a whole block") << 20 << 12 << 19 << 9 << 3 << 3;
+        QTest::addRow("cut to nothing listed") << 6 << 3 << 5 << 1 << 0 << 1;
+        // The focused row out of view when the count changes.
+        QTest::addRow("growth, focus above the view") << 40 << 3 << 3 << 20 << 60 << 3;
+        QTest::addRow("growth, focus below the view") << 40 << 35 << 35 << 1 << 45 << 35;
+        QTest::addRow("cut, focus below the view") << 40 << 30 << 30 << 1 << 35 << 30;
+        QTest::addRow("cut, block above the view") << 40 << 2 << 4 << 20 << 38 << 4;
+        QTest::addRow("cut of the focused row below the view") << 40 << 39 << 39 << 1 << 30 << 30;
     }
     void aRunThatChangesTheRowCountReducesTheSelectionToTheFocus() {
         QFETCH(int, before);
         QFETCH(int, top);
         QFETCH(int, bottom);
+        QFETCH(int, topRow);
         QFETCH(int, after);
         QFETCH(int, focus);
         TestForm test;
@@ -48,6 +56,8 @@ private slots:
         test.listNumbered(before);
         test.tick();
         test.grid().selectRows(top, bottom);
+        test.grid().setTopRow(topRow);
+        QCOMPARE(test.grid().topRow(), topRow);
         QCOMPARE(test.grid().selection(), (RowSelection{top, bottom}));
 
         test.listNumbered(after);
@@ -57,6 +67,8 @@ private slots:
         QCOMPARE(test.grid().row(), focus);
         const QRect focused = test.grid().visualRect(test.grid().currentIndex());
         QVERIFY(test.grid().viewport()->rect().contains(focused));
+        // Whole rows still: the top row starts right under the header.
+        QCOMPARE(test.grid().visualRect(test.grid().model()->index(test.grid().topRow() - 1, 0)).top(), 0);
     }
 
     void aRunWithTheSameRowCountKeepsSelectionAndScroll() {
