@@ -1,3 +1,4 @@
+#include "DisplayLoss.h"
 #include "StartUp.h"
 #include "TervaneApplication.h"
 #include "Unit1.h"
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
         std::fputs("tervane: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
         return 0;
     }
+    tervane::holdToolkitMessagesWhileConnecting();
     tervane::TervaneApplication application(argc, argv);
+    tervane::passOnToolkitMessages();
+    const tervane::DisplayLossExit displayLossExit;
     return tervane::runMainWindow([] { return new TForm1(nullptr); });
 }

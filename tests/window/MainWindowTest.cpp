@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
+
 #include <unistd.h>
 
 using tervane::testing::TestForm;
@@ -156,6 +158,8 @@ private slots:
     void anErrorInACommandIsShownWhereItRoseAndTheProgramGoesOn();
     void anErrorThatEscapesStartUpShowsOneBoxAndNoWindow();
     void theRunEndsWithExitCodeZeroAndReleasesTheHideList();
+    void aSignalThatEndsASessionEndsTheRunAsExitDoes_data();
+    void aSignalThatEndsASessionEndsTheRunAsExitDoes();
 };
 
 #include "tests/fakes/RecordingGrid.h"
@@ -186,6 +190,19 @@ public:
         };
         return std::make_unique<Snapshot>();
     }
+};
+
+// Notes a close event reaching the window.
+class CloseWatch final : public QObject {
+public:
+    CloseWatch(bool& closed, QObject* parent) : QObject(parent), closed_(closed) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        closed_ = closed_ || event->type() == QEvent::Close;
+        return false;
+    }
+
+private:
+    bool& closed_;
 };
 
 // Fails every open as a platform error would, not as a refusal.
@@ -256,6 +273,40 @@ void MainWindowTest::theRunEndsWithExitCodeZeroAndReleasesTheHideList() {
     QCOMPARE(exitCode, 0);
     QCOMPARE(Form1, nullptr);
     QVERIFY(HideList == nullptr);
+}
+
+void MainWindowTest::aSignalThatEndsASessionEndsTheRunAsExitDoes_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addRow("SIGTERM") << SIGTERM;
+    QTest::addRow("SIGINT") << SIGINT;
+    QTest::addRow("SIGHUP") << SIGHUP;
+}
+
+void MainWindowTest::aSignalThatEndsASessionEndsTheRunAsExitDoes() {
+    QFETCH(int, signal);
+    bool exitChosen = false;
+    bool windowClosed = false;
+    QTimer::singleShot(0, [signal, &exitChosen, &windowClosed] {
+        QObject::connect(Form1->Exit1, &QAction::triggered, [&exitChosen] { exitChosen = true; });
+        Form1->installEventFilter(new CloseWatch(windowClosed, Form1));
+        ::raise(signal);
+    });
+    // Ends the loop should the signal not.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(5000);
+    const int exitCode = tervane::runMainWindow([] {
+        return new TForm1(nullptr,
+                          tervane::PlatformBackends{std::make_unique<tervane::testing::ListedSnapshotSource>(),
+                                                    std::make_unique<tervane::testing::RecordingProcessControl>(),
+                                                    tervane::kLinuxExecutableNameRule});
+    });
+    QCOMPARE(exitCode, 0);
+    QVERIFY(exitChosen);
+    QVERIFY(!windowClosed);  // "Exit" ends the loop without closing the window
+    QVERIFY(HideList == nullptr);
+    QCOMPARE(Form1, nullptr);
 }
 
 void MainWindowTest::anErrorInATickIsShownAndTheProgramGoesOn() {
