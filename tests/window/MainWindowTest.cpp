@@ -329,8 +329,8 @@ void MainWindowTest::anErrorInATickIsShownAndTheProgramGoesOn() {
     QCOMPARE(tervane::errorBoxText(QString()), QString());
 }
 
-// The program's own application object, which shows errors that escape
-// a handler instead of ending the program.
+// The program's own application object, which catches nothing: an error
+// that got past a handler's guard would fail the test.
 int main(int argc, char** argv) {
     tervane::TervaneApplication application(argc, argv);
     MainWindowTest test;
