@@ -121,8 +121,7 @@ void StringGrid::setTopRow(int row) { verticalScrollBar()->setValue(row - kFixed
 // whole, and every position starts a row right under the header.
 void StringGrid::updateGeometries() {
     QTableView::updateGeometries();
-    constexpr int rowPitch = kDefaultRowHeight + kGridLineWidth;
-    verticalScrollBar()->setRange(0, lastScrollPosition(model_->rowCount(), viewport()->height(), rowPitch));
+    verticalScrollBar()->setRange(0, lastScrollPosition(model_->rowCount(), viewport()->height(), kRowPitch));
     keepTopRowWhole();
 }
 
@@ -132,9 +131,8 @@ void StringGrid::scrollContentsBy(int dx, int dy) {
 }
 
 void StringGrid::keepTopRowWhole() {
-    constexpr int rowPitch = kDefaultRowHeight + kGridLineWidth;
     QHeaderView* rows = verticalHeader();
-    const int offset = scrollOffsetAt(verticalScrollBar()->value(), rowPitch);
+    const int offset = scrollOffsetAt(verticalScrollBar()->value(), kRowPitch);
     if (rows->offset() != offset) {
         rows->setOffset(offset);
         viewport()->update();

@@ -18,6 +18,7 @@ public:
     static constexpr int kDefaultRowHeight = 18;
     static constexpr int kGridLineWidth = 1;
     static constexpr int kFixedRows = 1;
+    static constexpr int kRowPitch = kDefaultRowHeight + kGridLineWidth;
 
     explicit StringGrid(QWidget* parent = nullptr);
 
