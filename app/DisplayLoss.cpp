@@ -94,6 +94,12 @@ void whileRunning(QtMsgType type, const QMessageLogContext& context, const QStri
         endWithOneLine(text.section(QLatin1Char('\n'), 0, 0).toLocal8Bit());
     }
     toolkitHandler(type, context, text);
+    // The Wayland client calls _exit(1) right after this warning, which no
+    // exit handler sees: end first, with exit code 0.
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("The Wayland connection"))) {
+        std::fflush(stderr);
+        std::_Exit(0);
+    }
 }
 
 // Runs when something calls exit(): main's own return has disarmed it.

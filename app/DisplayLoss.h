@@ -17,7 +17,8 @@ void holdToolkitMessagesWhileConnecting();
 void passOnToolkitMessages();
 
 // While one lives, an exit() from inside the toolkit (the X server went
-// away, and the toolkit has said so) ends the program with exit code 0.
+// away, and the toolkit has said so) ends the program with exit code 0. The
+// Wayland compositor going away is caught by its message instead.
 class DisplayLossExit {
 public:
     DisplayLossExit();

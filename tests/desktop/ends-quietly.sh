@@ -2,8 +2,8 @@
 # Runs tervane where no window can be shown, or ends it from outside, and
 # checks that it ends with exit code 0 and at most one short line on stderr.
 #   ends-quietly.sh ROAD TERVANE
-# ROAD: unreachable, refused, display-goes-away, signals. Exits 77 (skipped)
-# when the road needs an X server that is not installed.
+# ROAD: unreachable, refused, display-goes-away, wayland-goes-away, signals.
+# Exits 77 (skipped) when the road needs a server that is not installed.
 set -u
 road=$1
 tervane=$2
@@ -86,6 +86,28 @@ display-goes-away)
   code=$?
   [ "$code" = 0 ] || fail "X server ended: exit code $code, expected 0"
   echo "X server ended: exit code $code; stderr: $(cat "$work/err")"
+  ;;
+wayland-goes-away)
+  command -v weston >/dev/null || { echo "weston is not installed"; exit 77; }
+  chmod 700 "$work"
+  XDG_RUNTIME_DIR=$work weston --backend=headless-backend.so --socket=tervane-test --idle-time=0 \
+    >"$work/weston.log" 2>&1 &
+  server=$!
+  for _ in $(seq 100); do
+    [ -S "$work/tervane-test" ] && break
+    sleep 0.1
+  done
+  env -i "PATH=$PATH" "XDG_RUNTIME_DIR=$work" WAYLAND_DISPLAY=tervane-test "$tervane" >"$work/out" 2>"$work/err" &
+  program=$!
+  sleep 2
+  kill -0 "$program" 2>/dev/null || fail "the program did not run on the compositor"
+  kill "$server"
+  wait "$server" 2>/dev/null
+  server=
+  wait "$program"
+  code=$?
+  [ "$code" = 0 ] || fail "compositor ended: exit code $code, expected 0"
+  echo "compositor ended: exit code $code; stderr: $(cat "$work/err")"
   ;;
 signals)
   for signal in TERM INT HUP; do
