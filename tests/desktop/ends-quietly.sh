@@ -40,6 +40,18 @@ free_display() {
   echo ":$n"
 }
 
+# Waits up to 20 s until the program at PID catches SIGHUP, SIGINT and
+# SIGTERM: then it has connected to its display and runs its event loop.
+wait_until_running() {
+  for _ in $(seq 200); do
+    caught=$(awk '/^SigCgt:/ { print $2 }' "/proc/$1/status" 2>/dev/null)
+    low=${caught#"${caught%????}"}
+    [ -n "$low" ] && [ $((0x$low & 0x4003)) = $((0x4003)) ] && return 0
+    sleep 0.1
+  done
+  fail "the program did not start running"
+}
+
 # Starts a private Xvfb with the given extra arguments; its display in $display.
 start_xvfb() {
   command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 77; }
@@ -99,8 +111,7 @@ wayland-goes-away)
   done
   env -i "PATH=$PATH" "XDG_RUNTIME_DIR=$work" WAYLAND_DISPLAY=tervane-test "$tervane" >"$work/out" 2>"$work/err" &
   program=$!
-  sleep 2
-  kill -0 "$program" 2>/dev/null || fail "the program did not run on the compositor"
+  wait_until_running "$program"
   kill "$server"
   wait "$server" 2>/dev/null
   server=
@@ -113,7 +124,7 @@ signals)
   for signal in TERM INT HUP; do
     env -i "PATH=$PATH" "XDG_RUNTIME_DIR=$work" QT_QPA_PLATFORM=offscreen "$tervane" >"$work/out" 2>"$work/err" &
     program=$!
-    sleep 1
+    wait_until_running "$program"
     kill -s "$signal" "$program"
     wait "$program"
     code=$?
