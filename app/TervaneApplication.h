@@ -4,13 +4,12 @@
 
 namespace tervane {
 
-// The application object. An error that escapes an event handler or a timer
-// tick is shown in the error box and the program goes on running.
+// The application object. Errors never reach it: each handler shows its
+// own in the error box before control returns to the event loop.
 class TervaneApplication final : public QApplication {
     Q_OBJECT
 public:
     TervaneApplication(int& argc, char** argv);
-    bool notify(QObject* receiver, QEvent* event) override;
 };
 
 }  // namespace tervane

@@ -2,6 +2,7 @@
 
 #include "DesktopCentring.h"
 #include "ErrorBox.h"
+#include "GuardedHandler.h"
 #include "MenuAccessKeys.h"
 #include "monitor/ProcessTableRefresh.h"
 #include "monitor/SelectedRowCommands.h"
@@ -112,20 +113,21 @@ void TForm1::createMenus() {
 }
 
 void TForm1::bindEvents() {
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
-    connect(sgProcs, &tervane::StringGrid::doubleClicked, this, [this] { sgProcsDblClick(sgProcs); });
+    using tervane::guarded;
+    connect(Timer1, &QTimer::timeout, this, guarded([this] { Timer1Timer(Timer1); }));
+    connect(sgProcs, &tervane::StringGrid::doubleClicked, this, guarded([this] { sgProcsDblClick(sgProcs); }));
     connect(sgProcs, &tervane::StringGrid::mousePressed, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
+            guarded([this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
                 sgProcsMouseDown(sgProcs, button, modifiers, x, y);
-            });
+            }));
     connect(sgProcs, &tervane::StringGrid::contextMenuRequested, PopupMenu1,
-            [this](const QPoint& at) { PopupMenu1->popup(at); });
-    connect(Terminate1, &QAction::triggered, this, [this] { sgProcsDblClick(Terminate1); });
-    connect(HideSelected1, &QAction::triggered, this, [this] { HideSelected1Click(HideSelected1); });
-    connect(ShowAll1, &QAction::triggered, this, [this] { ShowAll1Click(ShowAll1); });
-    connect(StayOnTop1, &QAction::triggered, this, [this] { StayOnTop1Click(StayOnTop1); });
-    connect(Default1, &QAction::triggered, this, [this] { Default1Click(Default1); });
-    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(Exit1); });
+            guarded([this](const QPoint& at) { PopupMenu1->popup(at); }));
+    connect(Terminate1, &QAction::triggered, this, guarded([this] { sgProcsDblClick(Terminate1); }));
+    connect(HideSelected1, &QAction::triggered, this, guarded([this] { HideSelected1Click(HideSelected1); }));
+    connect(ShowAll1, &QAction::triggered, this, guarded([this] { ShowAll1Click(ShowAll1); }));
+    connect(StayOnTop1, &QAction::triggered, this, guarded([this] { StayOnTop1Click(StayOnTop1); }));
+    connect(Default1, &QAction::triggered, this, guarded([this] { Default1Click(Default1); }));
+    connect(Exit1, &QAction::triggered, this, guarded([this] { Exit1Click(Exit1); }));
 }
 
 void TForm1::FormCreate(QObject* /*Sender*/) {
@@ -212,7 +214,7 @@ void TForm1::FormClose(QObject* /*Sender*/, bool& /*Action*/) { HideList.reset()
 
 void TForm1::closeEvent(QCloseEvent* event) {
     bool accepted = true;
-    FormClose(this, accepted);
+    tervane::guarded([this](bool& action) { FormClose(this, action); })(accepted);
     event->setAccepted(accepted);
 }
 

@@ -1,10 +1,10 @@
-#include "ErrorBox.h"
+#include "DisplayLoss.h"
+#include "StartUp.h"
 #include "TervaneApplication.h"
 #include "Unit1.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 
 namespace {
 
@@ -29,21 +29,9 @@ int main(int argc, char** argv) {
         std::fputs("tervane: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
         return 0;
     }
+    tervane::holdToolkitMessagesWhileConnecting();
     tervane::TervaneApplication application(argc, argv);
-    bool formBuilt = false;
-    try {
-        Form1 = new TForm1(nullptr);
-        formBuilt = true;
-        Form1->show();
-        application.exec();
-    } catch (const std::exception& error) {
-        if (!formBuilt) {
-            Form1 = nullptr;  // the window's constructor had set it
-        }
-        tervane::showErrorBox(QString::fromLocal8Bit(error.what()));
-    }
-    delete Form1;
-    Form1 = nullptr;
-    HideList.reset();
-    return 0;
+    tervane::passOnToolkitMessages();
+    const tervane::DisplayLossExit displayLossExit;
+    return tervane::runMainWindow([] { return new TForm1(nullptr); });
 }

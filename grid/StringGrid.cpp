@@ -1,5 +1,7 @@
 #include "StringGrid.h"
 
+#include "WholeRowScrolling.h"
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -23,6 +25,9 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringG
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFocusPolicy(Qt::StrongFocus);
+    // Cells and headers are laid out and drawn left to right whatever the
+    // language: a name's own right-to-left letters cannot turn its cell.
+    setLayoutDirection(Qt::LeftToRight);
 
     constexpr int rowPitch = kDefaultRowHeight + kGridLineWidth;
     QHeaderView* rows = verticalHeader();
@@ -110,6 +115,29 @@ int StringGrid::topRow() const {
 }
 
 void StringGrid::setTopRow(int row) { verticalScrollBar()->setValue(row - kFixedRows); }
+
+// The toolkit lines the last row up with the bottom edge at the scroll bar's
+// end, leaving the top row cut: the end is rather where the last row shows
+// whole, and every position starts a row right under the header.
+void StringGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    verticalScrollBar()->setRange(0, lastScrollPosition(model_->rowCount(), viewport()->height(), kRowPitch));
+    keepTopRowWhole();
+}
+
+void StringGrid::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    keepTopRowWhole();
+}
+
+void StringGrid::keepTopRowWhole() {
+    QHeaderView* rows = verticalHeader();
+    const int offset = scrollOffsetAt(verticalScrollBar()->value(), kRowPitch);
+    if (rows->offset() != offset) {
+        rows->setOffset(offset);
+        viewport()->update();
+    }
+}
 
 QPoint StringGrid::clientPosition(const QWidget* from, QPoint position) const {
     return from->mapTo(this, position) - contentsRect().topLeft();

@@ -18,6 +18,7 @@ public:
     static constexpr int kDefaultRowHeight = 18;
     static constexpr int kGridLineWidth = 1;
     static constexpr int kFixedRows = 1;
+    static constexpr int kRowPitch = kDefaultRowHeight + kGridLineWidth;
 
     explicit StringGrid(QWidget* parent = nullptr);
 
@@ -57,9 +58,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     QModelIndex indexOfRow(int row) const;
+    void keepTopRowWhole();
     void emitPress(QMouseEvent* event, QPoint inGrid);
     QPoint clientPosition(const QWidget* from, QPoint position) const;
     QPoint keyboardMenuPosition() const;

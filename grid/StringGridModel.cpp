@@ -5,6 +5,15 @@
 #include <algorithm>
 
 namespace tervane {
+namespace {
+
+// The marks, embeddings, overrides and isolates that reorder the text drawn
+// after them: "\u202Edhss" would be drawn as "sshd".
+bool isBidiControl(char16_t c) {
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C;
+}
+
+}  // namespace
 
 StringGridModel::StringGridModel(QObject* parent) : QAbstractTableModel(parent), rows_(1) {}
 
@@ -82,7 +91,7 @@ QString StringGridModel::displayText(std::string_view bytes) {
         // U+2028 and U+2029 break a line in a drawn cell as '\n' would.
         const QChar::Category category = c.category();
         if (category == QChar::Other_Control || category == QChar::Separator_Line ||
-            category == QChar::Separator_Paragraph) {
+            category == QChar::Separator_Paragraph || isBidiControl(c.unicode())) {
             c = QChar::ReplacementCharacter;
         }
     }

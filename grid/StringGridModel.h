@@ -37,8 +37,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // The text a cell shows for its bytes: UTF-8, with invalid bytes, control
-    // characters and line and paragraph separators as U+FFFD, so that no name
-    // can break a row in two.
+    // characters, line and paragraph separators and bidirectional controls as
+    // U+FFFD, so that no name can break a row in two or pose as another.
     static QString displayText(std::string_view bytes);
 
 private:

@@ -2,7 +2,7 @@
 
 #include "monitor/HiddenNameList.h"
 
-#include <QString>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -14,7 +14,17 @@ std::string foldUnicodeCase(std::string_view name) {
     if (ascii) {
         return foldAsciiCase(name);
     }
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded().toStdString();
+    // A leading byte order mark is part of the name, not a marker to drop.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
+    // Decoding would turn every invalid byte into the same U+FFFD, so names
+    // that differ only there would match: keep such a name's bytes. Its key
+    // is not valid UTF-8 and so never equals the key of a valid name.
+    if (decoder.hasError()) {
+        return foldAsciiCase(name);
+    }
+    return text.toCaseFolded().toStdString();
 }
 
 }  // namespace tervane

@@ -22,6 +22,33 @@ TEST_P(UnicodeHiddenNameMatchTest, MatchesWholeNamesIgnoringCase) {
 
 INSTANTIATE_TEST_SUITE_P(AsciiNames, UnicodeHiddenNameMatchTest, ::testing::ValuesIn(kAsciiNameMatchCases));
 
+// Names that are not valid UTF-8 match on their bytes: decoded, each invalid
+// byte would become the same U+FFFD.
+constexpr NameMatchCase kInvalidTextCases[] = {
+    {"x\xff", "x\xff", true},
+    {"x\xff", "x\xfe", false},
+    {"x\xfe", "x\xff", false},
+    {"x\xff", "x\xef\xbf\xbd", false},  // a real U+FFFD
+    {"x\xef\xbf\xbd", "x\xff", false},
+    {"x\xef\xbf\xbd", "X\xef\xbf\xbd", true},
+    {"x\xff", "X\xff", true},
+    {"\xc3\xa4\xff", "\xc3\x84\xff", false},  // bytes beyond ASCII are not folded there
+    {"\xef\xbb\xbfx", "x", false},            // a byte order mark is part of the name
+};
+
+INSTANTIATE_TEST_SUITE_P(InvalidText, UnicodeHiddenNameMatchTest, ::testing::ValuesIn(kInvalidTextCases));
+
+TEST(UnicodeHiddenNameListTest, HidingANameWithInvalidBytesHidesOnlyThatName) {
+    HiddenNameList list(&foldUnicodeCase);
+    list.add("x\xfe");
+    list.add("x\xef\xbf\xbd");
+    list.add("x\xff");
+    EXPECT_EQ(list.indexOf("x\xfe"), 0);
+    EXPECT_EQ(list.indexOf("x\xef\xbf\xbd"), 1);
+    EXPECT_EQ(list.indexOf("x\xff"), 2);
+    EXPECT_EQ(list.indexOf("x\xfd"), -1);
+}
+
 TEST(UnicodeHiddenNameListTest, UnicodeFoldingIgnoresCaseBeyondAscii) {
     HiddenNameList list(&foldUnicodeCase);
     list.add("Größe");

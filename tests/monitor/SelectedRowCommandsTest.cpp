@@ -53,16 +53,19 @@ TEST(TerminateSelectedTest, TheBlankRowAloneDoesNothing) {
 }
 
 TEST(HideSelectedTest, AddsEverySelectedNameInOrderDuplicatesIncluded) {
-    RecordingGrid grid = gridWithIds({"1", "2", "3"});
-    grid.setCell(kColumnProgram, 3, "prog2");
-    grid.selected = {2, 3};
+    RecordingGrid grid = gridWithIds({"1", "2", "3", "4", "5"});
+    grid.setCell(kColumnProgram, 5, "prog2");  // a second row of one name
+    grid.selected = {2, 5};
     HiddenNameList hidden;
     hideSelectedNames(grid, hidden);
     hideSelectedNames(grid, hidden);
-    ASSERT_EQ(hidden.count(), 4);
-    EXPECT_EQ(hidden[0], "prog2");
-    EXPECT_EQ(hidden[1], "prog2");
-    EXPECT_EQ(hidden.indexOf("PROG2"), 0);
+    std::vector<std::string> entries;
+    for (int index = 0; index < hidden.count(); ++index) {
+        entries.push_back(hidden[index]);
+    }
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{"prog2", "prog3", "prog4", "prog2", "prog2", "prog3", "prog4", "prog2"}));
+    EXPECT_EQ(hidden.indexOf("PROG3"), 1);
     EXPECT_EQ(hidden.indexOf("prog1"), -1);
 }
 

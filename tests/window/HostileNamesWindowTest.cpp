@@ -3,6 +3,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/OwnChildrenSnapshotSource.h"
 #include "tests/support/TestForm.h"
+#include "tests/window/DisplayTextCases.h"
 
 #include "app/TervaneApplication.h"
 #include "platform/PlatformBackends.h"
@@ -21,6 +22,7 @@ using tervane::testing::forkWaitingChild;
 using tervane::testing::OwnChildrenSnapshotSource;
 using tervane::testing::RecordingProcessControl;
 using tervane::testing::TestForm;
+using tervane::testing::visible;
 
 namespace {
 
@@ -30,43 +32,12 @@ bool breaksALine(QChar c) {
            c.category() == QChar::Separator_Paragraph;
 }
 
-QString visible(const QString& text) {
-    QString out;
-    for (const QChar c : text) {
-        out += c.isPrint() ? QString(c) : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-    }
-    return out;
-}
-
 }  // namespace
 
 class HostileNamesWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void aHostileNameShowsAsOneLineInItsOwnRow_data() {
-        QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<QString>("shown");
-        const QString r(QChar::ReplacementCharacter);
-        QTest::addRow("line breaks") << QByteArray("two\nlines\r\n") << "two" + r + "lines" + r + r;
-        QTest::addRow("tab") << QByteArray("a\tb") << "a" + r + "b";
-        QTest::addRow("terminal escapes") << QByteArray("\x1b[31mred\x07\x7f") << r + "[31mred" + r + r;
-        QTest::addRow("C1 control in UTF-8") << QByteArray(
-                                                    "a\xc2\x85"
-                                                    "b")
-                                             << "a" + r + "b";
-        QTest::addRow("line and paragraph separators") << QByteArray(
-                                                              "a\xe2\x80\xa8"
-                                                              "b\xe2\x80\xa9"
-                                                              "c")
-                                                       << "a" + r + "b" + r + "c";
-        QTest::addRow("invalid bytes") << QByteArray("bad \xff (") << "bad " + r + " (";
-        QTest::addRow("character cut by the kernel")
-            << QByteArray("\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4")
-            << QString::fromUtf8("\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4") + r;
-        QTest::addRow("parentheses and fake fields") << QByteArray(") S 1 1 1 1 1 1") << ") S 1 1 1 1 1 1";
-        QTest::addRow("letters beyond ASCII")
-            << QByteArray("gr\xc3\xbc\xc3\x9f dich") << QString::fromUtf8("gr\xc3\xbc\xc3\x9f dich");
-    }
+    void aHostileNameShowsAsOneLineInItsOwnRow_data() { tervane::testing::addDisplayTextRows(); }
     void aHostileNameShowsAsOneLineInItsOwnRow() {
         QFETCH(QByteArray, name);
         QFETCH(QString, shown);
@@ -82,7 +53,7 @@ private slots:
         QCOMPARE(grid.cell(kColumnParent, 1), std::to_string(::getpid()));
         QCOMPARE(grid.cell(kColumnThreads, 1), std::string("1"));
         // The cell keeps the bytes the kernel kept, for "Hide Selected" to match them.
-        QCOMPARE(grid.cell(kColumnProgram, 1), name.left(15).toStdString());
+        QCOMPARE(grid.cell(kColumnProgram, 1), name.toStdString());
 
         const QModelIndex program = grid.model()->index(0, kColumnProgram);
         for (const int role : {int(Qt::DisplayRole), int(Qt::AccessibleTextRole)}) {

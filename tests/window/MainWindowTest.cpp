@@ -1,5 +1,6 @@
 #include "tests/support/TestForm.h"
 
+#include "app/TervaneApplication.h"
 #include "platform/PlatformBackends.h"
 
 #include <QAction>
@@ -28,7 +29,13 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void showsTitleHeadersAndOneSelectedBlankRowBeforeTheFirstTick() {
-        TestForm test;
+        // Processes to list: a refresh run at once would show them.
+        auto source = std::make_unique<tervane::testing::ListedSnapshotSource>();
+        source->entries = {{10, 1, 1, "alpha"}, {11, 1, 1, "beta"}};
+        const tervane::testing::ListedSnapshotSource& listed = *source;
+        TestForm test(std::move(source), std::make_unique<tervane::testing::RecordingProcessControl>());
+        QCoreApplication::processEvents();
+        QCOMPARE(listed.snapshotsTaken, 0);
         TForm1& form = *test.form;
         QCOMPARE(form.windowTitle(), QStringLiteral("Tervane"));
         QCOMPARE(Form1, &form);
@@ -145,63 +152,8 @@ private slots:
         test.form->ShowAll1->trigger();
         QCOMPARE(HideList->count(), 0);
     }
-
-    void anErrorInATickIsShownAndTheProgramGoesOn();
 };
 
-#include "tests/fakes/RecordingGrid.h"
-
-#include "app/ErrorBox.h"
-#include "app/TervaneApplication.h"
-
-namespace {
-
-QStringList shownBoxes;
-void recordErrorBox(const QString& title, const QString& text) { shownBoxes << title + QLatin1Char('|') + text; }
-
-// Throws once the walk reaches its second entry, like memory running out.
-class ExhaustedSnapshotSource final : public tervane::ProcessSnapshotSource {
-public:
-    std::unique_ptr<tervane::ProcessSnapshot> takeSnapshot() override {
-        struct Snapshot final : tervane::ProcessSnapshot {
-            int handed = 0;
-            bool first(tervane::ProcessEntry& entry) override { return next(entry); }
-            bool next(tervane::ProcessEntry& entry) override {
-                if (++handed > 1) {
-                    throw std::runtime_error("Out of memory");
-                }
-                entry = {77, 1, 1, "first"};
-                return true;
-            }
-        };
-        return std::make_unique<Snapshot>();
-    }
-};
-
-}  // namespace
-
-void MainWindowTest::anErrorInATickIsShownAndTheProgramGoesOn() {
-    shownBoxes.clear();
-    const auto previous = tervane::setErrorBoxPresenter(&recordErrorBox);
-    {
-        TestForm test(std::make_unique<ExhaustedSnapshotSource>(),
-                      std::make_unique<tervane::testing::RecordingProcessControl>());
-        QTRY_VERIFY_WITH_TIMEOUT(!shownBoxes.isEmpty(), 5000);
-        QCOMPARE(shownBoxes.first(), QStringLiteral("Tervane|Out of memory."));
-        QCOMPARE(test.grid().cell(tervane::kColumnProgram, 1), std::string("first"));
-        QVERIFY(test.form->Timer1->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(shownBoxes.size() >= 2, 5000);  // the next tick runs again
-    }
-    tervane::setErrorBoxPresenter(previous);
-    QCOMPARE(tervane::errorBoxText(QStringLiteral("Not enough timers available")),
-             QStringLiteral("Not enough timers available."));
-    QCOMPARE(tervane::errorBoxText(QStringLiteral("Done.")), QStringLiteral("Done."));
-    QCOMPARE(tervane::errorBoxText(QStringLiteral("Failed!")), QStringLiteral("Failed!"));
-    QCOMPARE(tervane::errorBoxText(QString()), QString());
-}
-
-// The program's own application object, which shows errors that escape
-// a handler instead of ending the program.
 int main(int argc, char** argv) {
     tervane::TervaneApplication application(argc, argv);
     MainWindowTest test;

@@ -13,6 +13,28 @@ using tervane::testing::TestForm;
 
 namespace {
 
+enum Scrolling { kScrollTo, kEndKey, kThumbTo, kEndThenResize };
+
+// The grid as it stands before the press, the press, and what it selects.
+// topRow: the top row to scroll to, or the one End, the thumb or the resize
+// leave. formHeight 0 keeps the designed window.
+struct PressCase {
+    const char* name;
+    int processes;
+    int formHeight;
+    Scrolling scrolling;
+    int topRow;
+    int selectedTop;
+    int selectedBottom;
+    int button;
+    int modifiers;
+    int x;
+    int y;
+    int expectedTop;
+    int expectedBottom;
+    int topRowAfter;
+};
+
 // A press at grid coordinates: y counts from the top edge of the header row.
 void pressAt(StringGrid& grid, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
     const int headerHeight = grid.horizontalHeader()->height();
@@ -20,6 +42,19 @@ void pressAt(StringGrid& grid, Qt::MouseButton button, Qt::KeyboardModifiers mod
     const QPoint at(x, y < headerHeight ? y : y - headerHeight);
     QTest::mousePress(target, button, modifiers, at);
     QTest::mouseRelease(target, button, modifiers, at);
+}
+
+// The first data row in view starts right under the header, whole.
+bool topRowStartsUnderTheHeader(StringGrid& grid) {
+    return grid.visualRect(grid.model()->index(grid.topRow() - 1, 0)).top() == 0;
+}
+
+// Drags the vertical scroll bar's thumb so that `row` comes to the top.
+void dragThumbTo(StringGrid& grid, int row) {
+    QScrollBar* bar = grid.verticalScrollBar();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(std::min(row - 1, bar->maximum()));
+    bar->setSliderDown(false);
 }
 
 bool menuOpens(QMenu* menu) {
@@ -30,64 +65,98 @@ bool menuOpens(QMenu* menu) {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(PressCase)
+
 class RightClickTargetingTest : public QObject {
     Q_OBJECT
 private slots:
     void aRightPressTargetsTheRowUnderThePointer_data() {
-        QTest::addColumn<int>("processes");
-        QTest::addColumn<int>("topRow");
-        QTest::addColumn<int>("selectedTop");
-        QTest::addColumn<int>("selectedBottom");
-        QTest::addColumn<int>("button");
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<int>("x");
-        QTest::addColumn<int>("y");
-        QTest::addColumn<int>("expectedTop");
-        QTest::addColumn<int>("expectedBottom");
+        QTest::addColumn<PressCase>("press");
         const int right = Qt::RightButton;
         const int none = Qt::NoModifier;
-        QTest::addRow("header, y 0") << 20 << 1 << 3 << 3 << right << none << 20 << 0 << 3 << 3;
-        QTest::addRow("line below the header, y 18") << 20 << 1 << 3 << 3 << right << none << 20 << 18 << 3 << 3;
-        QTest::addRow("row 1 top, y 19") << 20 << 1 << 3 << 3 << right << none << 20 << 19 << 1 << 1;
-        QTest::addRow("row 1 line, y 37") << 20 << 1 << 3 << 3 << right << none << 20 << 37 << 1 << 1;
-        QTest::addRow("row 2 top, y 38") << 20 << 1 << 3 << 3 << right << none << 20 << 38 << 2 << 2;
-        QTest::addRow("row 2 line, y 56") << 20 << 1 << 3 << 3 << right << none << 20 << 56 << 2 << 2;
-        QTest::addRow("scrolled to row 5, y 40") << 40 << 5 << 5 << 5 << right << none << 20 << 40 << 6 << 6;
-        QTest::addRow("row count 4, y 60") << 3 << 1 << 1 << 1 << right << none << 20 << 60 << 3 << 3;
-        QTest::addRow("row count 4, y 76 below the last row")
-            << 3 << 1 << 1 << 1 << right << none << 20 << 76 << 1 << 1;
-        QTest::addRow("block, row 10") << 20 << 1 << 3 << 7 << right << none << 20 << 195 << 3 << 7;
-        QTest::addRow("block, row 5") << 20 << 1 << 3 << 7 << right << none << 20 << 100 << 3 << 7;
-        QTest::addRow("block, header") << 20 << 1 << 3 << 7 << right << none << 20 << 5 << 3 << 7;
-        QTest::addRow("the selected row again") << 20 << 1 << 2 << 2 << right << none << 20 << 45 << 2 << 2;
-        QTest::addRow("shift held") << 20 << 1 << 2 << 2 << right << int(Qt::ShiftModifier) << 20 << 80 << 4 << 4;
-        QTest::addRow("ctrl held") << 20 << 1 << 2 << 2 << right << int(Qt::ControlModifier) << 20 << 80 << 4 << 4;
-        QTest::addRow("middle press") << 20 << 1 << 2 << 2 << int(Qt::MiddleButton) << none << 20 << 80 << 2 << 2;
-        QTest::addRow("right of the last column") << 20 << 1 << 3 << 3 << right << none << 310 << 40 << 2 << 2;
-        QTest::addRow("only the blank row") << 0 << 1 << 1 << 1 << right << none << 20 << 25 << 1 << 1;
+        const int shift = Qt::ShiftModifier;
+        const int ctrl = Qt::ControlModifier;
+        // The designed window shows 11.6 rows below the header: row 12 is cut.
+        // Scrolled to the end, 30 rows show 20 to 30 whole and a blank band.
+        const PressCase cases[] = {
+            {"header, y 0", 20, 0, kScrollTo, 1, 3, 3, right, none, 20, 0, 3, 3, 1},
+            {"line below the header, y 18", 20, 0, kScrollTo, 1, 3, 3, right, none, 20, 18, 3, 3, 1},
+            {"row 1 top, y 19", 20, 0, kScrollTo, 1, 3, 3, right, none, 20, 19, 1, 1, 1},
+            {"row 1 line, y 37", 20, 0, kScrollTo, 1, 3, 3, right, none, 20, 37, 1, 1, 1},
+            {"row 2 top, y 38", 20, 0, kScrollTo, 1, 3, 3, right, none, 20, 38, 2, 2, 1},
+            {"row 2 line, y 56", 20, 0, kScrollTo, 1, 3, 3, right, none, 20, 56, 2, 2, 1},
+            {"scrolled to row 5, y 40", 40, 0, kScrollTo, 5, 5, 5, right, none, 20, 40, 6, 6, 5},
+            {"row count 4, y 60", 3, 0, kScrollTo, 1, 1, 1, right, none, 20, 60, 3, 3, 1},
+            {"row count 4, y 76 below the last row", 3, 0, kScrollTo, 1, 1, 1, right, none, 20, 76, 1, 1, 1},
+            {"block, row 10", 20, 0, kScrollTo, 1, 3, 7, right, none, 20, 195, 3, 7, 1},
+            {"block, row 5", 20, 0, kScrollTo, 1, 3, 7, right, none, 20, 100, 3, 7, 1},
+            {"block, header", 20, 0, kScrollTo, 1, 3, 7, right, none, 20, 5, 3, 7, 1},
+            {"the selected row again", 20, 0, kScrollTo, 1, 2, 2, right, none, 20, 45, 2, 2, 1},
+            {"shift held", 20, 0, kScrollTo, 1, 2, 2, right, shift, 20, 80, 4, 4, 1},
+            {"ctrl held", 20, 0, kScrollTo, 1, 2, 2, right, ctrl, 20, 80, 4, 4, 1},
+            {"middle press", 20, 0, kScrollTo, 1, 2, 2, Qt::MiddleButton, none, 20, 80, 2, 2, 1},
+            {"right of the last column", 20, 0, kScrollTo, 1, 3, 3, right, none, 310, 40, 2, 2, 1},
+            {"only the blank row", 0, 0, kScrollTo, 1, 1, 1, right, none, 20, 25, 1, 1, 1},
+            // Scrolled to the end of the list.
+            {"end key, top row", 30, 0, kEndKey, 20, 30, 30, right, none, 20, 19, 20, 20, 20},
+            {"end key, second row", 30, 0, kEndKey, 20, 30, 30, right, none, 20, 40, 21, 21, 20},
+            {"end key, row above the last", 30, 0, kEndKey, 20, 30, 30, right, none, 20, 19 * 10 + 5, 29, 29, 20},
+            {"thumb at the end, last row", 30, 0, kThumbTo, 20, 3, 3, right, none, 20, 19 * 11 + 5, 30, 30, 20},
+            {"end key, blank band below the last row", 30, 0, kEndKey, 20, 30, 30, right, none, 20, 19 * 12 + 3, 30, 30,
+             20},
+            {"thumb dragged to the end", 30, 0, kThumbTo, 20, 3, 3, right, none, 20, 40, 21, 21, 20},
+            {"thumb dragged to row 8", 30, 0, kThumbTo, 8, 3, 3, right, none, 20, 60, 10, 10, 8},
+            // Windows of 14.4, exactly 12 and 10.05 rows.
+            {"at the end, window made taller", 30, 310, kEndThenResize, 17, 30, 30, right, none, 20, 19, 17, 17, 17},
+            {"at the end, window of whole rows", 30, 265, kEndThenResize, 19, 30, 30, right, none, 20, 40, 20, 20, 19},
+            {"at the end, window made lower", 30, 228, kEndThenResize, 20, 30, 30, right, none, 20, 57, 22, 22, 20},
+            {"window of 14.4 rows, row 15 cut", 30, 310, kScrollTo, 1, 3, 3, right, none, 20, 19 * 15 + 2, 15, 15, 2},
+            // The partly visible bottom row is selected and scrolled up by one
+            // whole row.
+            {"scrolled to row 5, row 16 cut", 40, 0, kScrollTo, 5, 5, 5, right, none, 20, 19 * 12 + 2, 16, 16, 6},
+            {"scrolled to row 5, block, row 16 cut", 40, 0, kScrollTo, 5, 5, 6, right, none, 20, 19 * 12 + 2, 5, 6, 5},
+        };
+        for (const PressCase& c : cases) {
+            QTest::newRow(c.name) << c;
+        }
     }
     void aRightPressTargetsTheRowUnderThePointer() {
-        QFETCH(int, processes);
-        QFETCH(int, topRow);
-        QFETCH(int, selectedTop);
-        QFETCH(int, selectedBottom);
-        QFETCH(int, button);
-        QFETCH(int, modifiers);
-        QFETCH(int, x);
-        QFETCH(int, y);
-        QFETCH(int, expectedTop);
-        QFETCH(int, expectedBottom);
+        QFETCH(PressCase, press);
         TestForm test;
-        test.listNumbered(processes);
+        if (press.formHeight != 0 && press.scrolling != kEndThenResize) {
+            test.form->resize(test.form->width(), press.formHeight);
+        }
+        test.listNumbered(press.processes);
         test.tick();
         StringGrid& grid = test.grid();
-        grid.selectRows(selectedTop, selectedBottom);
-        grid.setTopRow(topRow);
-        QCOMPARE(grid.topRow(), topRow);
+        grid.selectRows(press.selectedTop, press.selectedBottom);
+        switch (press.scrolling) {
+        case kScrollTo:
+            grid.setTopRow(press.topRow);
+            break;
+        case kEndKey:
+            QTest::keyClick(&grid, Qt::Key_End);
+            break;
+        case kThumbTo:
+            dragThumbTo(grid, press.topRow);
+            break;
+        case kEndThenResize:
+            QTest::keyClick(&grid, Qt::Key_End);
+            test.form->resize(test.form->width(), press.formHeight);
+            QCoreApplication::processEvents();
+            break;
+        }
+        QCOMPARE(grid.topRow(), press.topRow);
+        QCOMPARE(grid.selection(), (RowSelection{press.selectedTop, press.selectedBottom}));
+        QVERIFY(topRowStartsUnderTheHeader(grid));
 
-        pressAt(grid, static_cast<Qt::MouseButton>(button), Qt::KeyboardModifiers(modifiers), x, y);
-        QCOMPARE(grid.selection(), (RowSelection{expectedTop, expectedBottom}));
-        QCOMPARE(grid.row(), expectedBottom);
+        pressAt(grid, static_cast<Qt::MouseButton>(press.button), Qt::KeyboardModifiers(press.modifiers), press.x,
+                press.y);
+        QCOMPARE(grid.selection(), (RowSelection{press.expectedTop, press.expectedBottom}));
+        QCOMPARE(grid.row(), press.expectedBottom);
+        QCOMPARE(grid.topRow(), press.topRowAfter);
+        QVERIFY(topRowStartsUnderTheHeader(grid));
+        QVERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.currentIndex())));
     }
 
     void aPartlyVisibleBottomRowIsSelectedAndScrolledIntoView() {

@@ -1,4 +1,5 @@
 #include "tests/support/TestForm.h"
+#include "tests/window/DisplayTextCases.h"
 
 #include "app/TervaneApplication.h"
 
@@ -9,6 +10,7 @@
 using tervane::RowSelection;
 using tervane::StringGrid;
 using tervane::testing::TestForm;
+using tervane::testing::visible;
 
 namespace {
 
@@ -27,18 +29,26 @@ private slots:
         QTest::addColumn<int>("before");
         QTest::addColumn<int>("top");
         QTest::addColumn<int>("bottom");
+        QTest::addColumn<int>("topRow");
         QTest::addColumn<int>("after");
         QTest::addColumn<int>("focus");
-        QTest::addRow("growth keeps the focused row") << 5 << 2 << 4 << 7 << 4;
-        QTest::addRow("cut above the focus") << 10 << 2 << 4 << 8 << 4;
-        QTest::addRow("cut of the focused row") << 20 << 18 << 18 << 5 << 5;
-        QTest::addRow("cut of a whole block") << 20 << 12 << 19 << 3 << 3;
-        QTest::addRow("cut to nothing listed") << 6 << 3 << 5 << 0 << 1;
+        QTest::addRow("growth keeps the focused row") << 5 << 2 << 4 << 1 << 7 << 4;
+        QTest::addRow("cut above the focus") << 10 << 2 << 4 << 1 << 8 << 4;
+        QTest::addRow("cut of the focused row") << 20 << 18 << 18 << 10 << 5 << 5;
+        QTest::addRow("cut of a whole block") << 20 << 12 << 19 << 9 << 3 << 3;
+        QTest::addRow("cut to nothing listed") << 6 << 3 << 5 << 1 << 0 << 1;
+        // The focused row out of view when the count changes.
+        QTest::addRow("growth, focus above the view") << 40 << 3 << 3 << 20 << 60 << 3;
+        QTest::addRow("growth, focus below the view") << 40 << 35 << 35 << 1 << 45 << 35;
+        QTest::addRow("cut, focus below the view") << 40 << 30 << 30 << 1 << 35 << 30;
+        QTest::addRow("cut, block above the view") << 40 << 2 << 4 << 20 << 38 << 4;
+        QTest::addRow("cut of the focused row below the view") << 40 << 39 << 39 << 1 << 30 << 30;
     }
     void aRunThatChangesTheRowCountReducesTheSelectionToTheFocus() {
         QFETCH(int, before);
         QFETCH(int, top);
         QFETCH(int, bottom);
+        QFETCH(int, topRow);
         QFETCH(int, after);
         QFETCH(int, focus);
         TestForm test;
@@ -46,6 +56,8 @@ private slots:
         test.listNumbered(before);
         test.tick();
         test.grid().selectRows(top, bottom);
+        test.grid().setTopRow(topRow);
+        QCOMPARE(test.grid().topRow(), topRow);
         QCOMPARE(test.grid().selection(), (RowSelection{top, bottom}));
 
         test.listNumbered(after);
@@ -55,6 +67,8 @@ private slots:
         QCOMPARE(test.grid().row(), focus);
         const QRect focused = test.grid().visualRect(test.grid().currentIndex());
         QVERIFY(test.grid().viewport()->rect().contains(focused));
+        // Whole rows still: the top row starts right under the header.
+        QCOMPARE(test.grid().visualRect(test.grid().model()->index(test.grid().topRow() - 1, 0)).top(), 0);
     }
 
     void aRunWithTheSameRowCountKeepsSelectionAndScroll() {
@@ -133,27 +147,34 @@ private slots:
         QCOMPARE(test.grid().colWidth(0), 92);
     }
 
-    void cellsKeepTheirBytesAndShowReadableText_data() {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("shown");
-        QTest::addRow("plain") << QByteArray("bash") << QStringLiteral("bash");
-        QTest::addRow("utf-8") << QByteArray("caf\xc3\xa9") << QStringLiteral("caf\u00e9");
-        QTest::addRow("invalid utf-8") << QByteArray(
-                                              "a\xff"
-                                              "b")
-                                       << QStringLiteral("a\ufffdb");
-        QTest::addRow("newline") << QByteArray("two\nlines") << QStringLiteral("two\ufffdlines");
-        QTest::addRow("tab and escape") << QByteArray("a\tb\x1b") << QStringLiteral("a\ufffdb\ufffd");
-    }
+    void cellsKeepTheirBytesAndShowReadableText_data() { tervane::testing::addDisplayTextRows(); }
     void cellsKeepTheirBytesAndShowReadableText() {
-        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, name);
         QFETCH(QString, shown);
         TestForm test;
-        const std::string name(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        test.listed->entries = {{5, 1, 1, name}};
+        const std::string bytes(name.constData(), static_cast<std::size_t>(name.size()));
+        test.listed->entries = {{5, 1, 1, bytes}};
         test.tick();
-        QCOMPARE(test.grid().cell(kColumnProgram, 1), name);
-        QCOMPARE(test.grid().model()->data(test.grid().model()->index(0, kColumnProgram)).toString(), shown);
+        QCOMPARE(test.grid().cell(kColumnProgram, 1), bytes);
+        const QModelIndex program = test.grid().model()->index(0, kColumnProgram);
+        for (const int role : {int(Qt::DisplayRole), int(Qt::AccessibleTextRole)}) {
+            QCOMPARE(visible(test.grid().model()->data(program, role).toString()), visible(shown));
+        }
+    }
+
+    // A right-to-left language turns the window, but not the table: columns
+    // keep their order and cells are drawn from the left.
+    void theTableStaysLeftToRightInARightToLeftLanguage() {
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        TestForm test;
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        test.listNumbered(3);
+        test.tick();
+        StringGrid& grid = test.grid();
+        QCOMPARE(grid.layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(grid.horizontalHeader()->layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(grid.visualRect(grid.model()->index(0, 0)).left(), 0);
+        QCOMPARE(grid.horizontalHeader()->sectionViewportPosition(0), 0);
     }
 };
 

@@ -1,0 +1,198 @@
+// The roads by which a run starts, fails and ends: errors shown where they
+// rise, an error that escapes start-up, Exit, and the signals that end a
+// session.
+#include "tests/support/TestForm.h"
+
+#include "app/ErrorBox.h"
+#include "app/StartUp.h"
+#include "app/TervaneApplication.h"
+#include "platform/PlatformBackends.h"
+
+#include <QAction>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+
+using tervane::testing::TestForm;
+
+class RunAndErrorsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void anErrorInATickIsShownAndTheProgramGoesOn();
+    void anErrorInACommandIsShownWhereItRoseAndTheProgramGoesOn();
+    void anErrorThatEscapesStartUpShowsOneBoxAndNoWindow();
+    void theRunEndsWithExitCodeZeroAndReleasesTheHideList();
+    void aSignalThatEndsASessionEndsTheRunAsExitDoes_data();
+    void aSignalThatEndsASessionEndsTheRunAsExitDoes();
+};
+
+namespace {
+
+QStringList shownBoxes;
+void recordErrorBox(const QString& title, const QString& text) { shownBoxes << title + QLatin1Char('|') + text; }
+
+// Throws once the walk reaches its second entry, like memory running out.
+class ExhaustedSnapshotSource final : public tervane::ProcessSnapshotSource {
+public:
+    std::unique_ptr<tervane::ProcessSnapshot> takeSnapshot() override {
+        struct Snapshot final : tervane::ProcessSnapshot {
+            int handed = 0;
+            bool first(tervane::ProcessEntry& entry) override { return next(entry); }
+            bool next(tervane::ProcessEntry& entry) override {
+                if (++handed > 1) {
+                    throw std::runtime_error("Out of memory");
+                }
+                entry = {77, 1, 1, "first"};
+                return true;
+            }
+        };
+        return std::make_unique<Snapshot>();
+    }
+};
+
+// Notes a close event reaching the window.
+class CloseWatch final : public QObject {
+public:
+    CloseWatch(bool& closed, QObject* parent) : QObject(parent), closed_(closed) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        closed_ = closed_ || event->type() == QEvent::Close;
+        return false;
+    }
+
+private:
+    bool& closed_;
+};
+
+// Fails every open as a platform error would, not as a refusal.
+class FailingProcessControl final : public tervane::ProcessControl {
+public:
+    tervane::ProcessHandle openForTermination(std::uint32_t) override { throw std::runtime_error("Access violation"); }
+    void terminate(tervane::ProcessHandle, std::uint32_t) override {}
+    void release(tervane::ProcessHandle) override {}
+};
+
+}  // namespace
+
+// Each command's error is shown before control goes back to the event loop:
+// the toolkit sees no exception (QtTest would fail the test on one).
+void RunAndErrorsTest::anErrorInACommandIsShownWhereItRoseAndTheProgramGoesOn() {
+    shownBoxes.clear();
+    const auto previous = tervane::setErrorBoxPresenter(&recordErrorBox);
+    {
+        auto source = std::make_unique<tervane::testing::ListedSnapshotSource>();
+        source->entries = {{77, 1, 1, "self"}};
+        TestForm test(std::move(source), std::make_unique<FailingProcessControl>());
+        test.tick();
+        test.grid().setRow(1);
+        test.form->Terminate1->trigger();
+        QCOMPARE(shownBoxes, QStringList{QStringLiteral("Tervane|Access violation.")});
+
+        const QPoint row = test.grid().visualRect(test.grid().model()->index(0, 0)).center();
+        QTest::mouseDClick(test.grid().viewport(), Qt::LeftButton, {}, row);
+        QCOMPARE(shownBoxes.size(), 2);
+        QVERIFY(test.form->isVisible());
+        QVERIFY(test.form->Timer1->isActive());
+        test.tick();
+        QCOMPARE(test.grid().cell(tervane::kColumnProgram, 1), std::string("self"));
+    }
+    tervane::setErrorBoxPresenter(previous);
+}
+
+// The window is built, then its construction fails, as when no timer can
+// be had: the error escapes the window's constructor.
+void RunAndErrorsTest::anErrorThatEscapesStartUpShowsOneBoxAndNoWindow() {
+    shownBoxes.clear();
+    const auto previous = tervane::setErrorBoxPresenter(&recordErrorBox);
+    const int exitCode = tervane::runMainWindow([]() -> TForm1* {
+        TForm1 form(nullptr, tervane::PlatformBackends{std::make_unique<tervane::testing::ListedSnapshotSource>(),
+                                                       std::make_unique<tervane::testing::RecordingProcessControl>(),
+                                                       tervane::kLinuxExecutableNameRule});
+        form.show();
+        throw std::runtime_error("Not enough timers available");
+    });
+    tervane::setErrorBoxPresenter(previous);
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(shownBoxes, QStringList{QStringLiteral("Tervane|Not enough timers available.")});
+    QCOMPARE(Form1, nullptr);
+    QVERIFY(HideList == nullptr);
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        QVERIFY2(!window->isVisible(), qPrintable(window->metaObject()->className()));
+    }
+}
+
+void RunAndErrorsTest::theRunEndsWithExitCodeZeroAndReleasesTheHideList() {
+    QTimer::singleShot(0, [] { Form1->Exit1->trigger(); });
+    const int exitCode = tervane::runMainWindow([] {
+        return new TForm1(nullptr,
+                          tervane::PlatformBackends{std::make_unique<tervane::testing::ListedSnapshotSource>(),
+                                                    std::make_unique<tervane::testing::RecordingProcessControl>(),
+                                                    tervane::kLinuxExecutableNameRule});
+    });
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(Form1, nullptr);
+    QVERIFY(HideList == nullptr);
+}
+
+void RunAndErrorsTest::aSignalThatEndsASessionEndsTheRunAsExitDoes_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addRow("SIGTERM") << SIGTERM;
+    QTest::addRow("SIGINT") << SIGINT;
+    QTest::addRow("SIGHUP") << SIGHUP;
+}
+
+void RunAndErrorsTest::aSignalThatEndsASessionEndsTheRunAsExitDoes() {
+    QFETCH(int, signal);
+    bool exitChosen = false;
+    bool windowClosed = false;
+    QTimer::singleShot(0, [signal, &exitChosen, &windowClosed] {
+        QObject::connect(Form1->Exit1, &QAction::triggered, [&exitChosen] { exitChosen = true; });
+        Form1->installEventFilter(new CloseWatch(windowClosed, Form1));
+        ::raise(signal);
+    });
+    // Ends the loop should the signal not.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(5000);
+    const int exitCode = tervane::runMainWindow([] {
+        return new TForm1(nullptr,
+                          tervane::PlatformBackends{std::make_unique<tervane::testing::ListedSnapshotSource>(),
+                                                    std::make_unique<tervane::testing::RecordingProcessControl>(),
+                                                    tervane::kLinuxExecutableNameRule});
+    });
+    QCOMPARE(exitCode, 0);
+    QVERIFY(exitChosen);
+    QVERIFY(!windowClosed);  // "Exit" ends the loop without closing the window
+    QVERIFY(HideList == nullptr);
+    QCOMPARE(Form1, nullptr);
+}
+
+void RunAndErrorsTest::anErrorInATickIsShownAndTheProgramGoesOn() {
+    shownBoxes.clear();
+    const auto previous = tervane::setErrorBoxPresenter(&recordErrorBox);
+    {
+        TestForm test(std::make_unique<ExhaustedSnapshotSource>(),
+                      std::make_unique<tervane::testing::RecordingProcessControl>());
+        QTRY_VERIFY_WITH_TIMEOUT(!shownBoxes.isEmpty(), 5000);
+        QCOMPARE(shownBoxes.first(), QStringLiteral("Tervane|Out of memory."));
+        QCOMPARE(test.grid().cell(tervane::kColumnProgram, 1), std::string("first"));
+        QVERIFY(test.form->Timer1->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(shownBoxes.size() >= 2, 5000);  // the next tick runs again
+    }
+    tervane::setErrorBoxPresenter(previous);
+    QCOMPARE(tervane::errorBoxText(QStringLiteral("Not enough timers available")),
+             QStringLiteral("Not enough timers available."));
+    QCOMPARE(tervane::errorBoxText(QStringLiteral("Done.")), QStringLiteral("Done."));
+    QCOMPARE(tervane::errorBoxText(QStringLiteral("Failed!")), QStringLiteral("Failed!"));
+    QCOMPARE(tervane::errorBoxText(QString()), QString());
+}
+
+// The program's own application object, which catches nothing: an error
+// that got past a handler's guard would fail the test.
+int main(int argc, char** argv) {
+    tervane::TervaneApplication application(argc, argv);
+    RunAndErrorsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "RunAndErrorsTest.moc"
