@@ -91,8 +91,11 @@ void TForm1::createMenus() {
     N1 = form_->N1;
     N2 = form_->N2;
     N3 = form_->N3;
+    // The form names separators by the caption "-"; a style draws the text
+    // of a separator beside its line, so a separator keeps none.
     for (QAction* separator : {N1, N2, N3}) {
         separator->setSeparator(true);
+        separator->setText(QString());
     }
     Terminate1 = form_->Terminate1;
     HideSelected1 = form_->HideSelected1;
