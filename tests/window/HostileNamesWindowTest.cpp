@@ -64,6 +64,8 @@ private slots:
             << QByteArray("\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4")
             << QString::fromUtf8("\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4") + r;
         QTest::addRow("parentheses and fake fields") << QByteArray(") S 1 1 1 1 1 1") << ") S 1 1 1 1 1 1";
+        // A task name is never a path: this is not sshd.
+        QTest::addRow("name that looks like a path") << QByteArray("/bin/sshd") << "/bin/sshd";
         QTest::addRow("letters beyond ASCII")
             << QByteArray("gr\xc3\xbc\xc3\x9f dich") << QString::fromUtf8("gr\xc3\xbc\xc3\x9f dich");
     }
