@@ -48,9 +48,11 @@ TForm1::TForm1(QWidget* owner, tervane::PlatformBackends backends)
     setFont(pixelFont({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
                        QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")},
                       QFont::SansSerif, 10));
+    // Task bars take the small pictures, docks and task switchers the large.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/tervane-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/tervane-32.png"), QSize(32, 32));
+    for (const int size : {16, 32, 48, 64, 128}) {
+        icon.addFile(QStringLiteral(":/icons/tervane-%1.png").arg(size), QSize(size, size));
+    }
     setWindowIcon(icon);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);

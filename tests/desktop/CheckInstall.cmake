@@ -17,6 +17,10 @@ set(expected
   share/metainfo/${APP_ID}.metainfo.xml
   share/icons/hicolor/16x16/apps/tervane.png
   share/icons/hicolor/32x32/apps/tervane.png
+  share/icons/hicolor/48x48/apps/tervane.png
+  share/icons/hicolor/64x64/apps/tervane.png
+  share/icons/hicolor/128x128/apps/tervane.png
+  share/icons/hicolor/scalable/apps/tervane.svg
   share/doc/tervane/LICENSE)
 foreach(path IN LISTS expected)
   if(NOT EXISTS "${PREFIX}/${path}")
@@ -26,7 +30,7 @@ endforeach()
 
 # Each icon is a PNG of the size its folder names: width and height are the
 # big-endian words at bytes 16 and 20.
-foreach(size 16 32)
+foreach(size 16 32 48 64 128)
   set(icon "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/tervane.png")
   file(READ "${icon}" signature LIMIT 8 HEX)
   file(READ "${icon}" width OFFSET 16 LIMIT 4 HEX)
