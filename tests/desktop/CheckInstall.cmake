@@ -21,12 +21,20 @@ set(expected
   share/icons/hicolor/64x64/apps/tervane.png
   share/icons/hicolor/128x128/apps/tervane.png
   share/icons/hicolor/scalable/apps/tervane.svg
-  share/doc/tervane/LICENSE)
+  share/man/man1/tervane.1.gz
+  share/doc/tervane/copyright
+  share/doc/tervane/changelog.gz)
 foreach(path IN LISTS expected)
   if(NOT EXISTS "${PREFIX}/${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
+
+# Installed stripped: the debug information stays in the build tree.
+file(STRINGS "${PREFIX}/bin/tervane" debugSections REGEX "^\\.debug_info$")
+if(debugSections)
+  message(FATAL_ERROR "bin/tervane is installed with its debug information")
+endif()
 
 # Each icon is a PNG of the size its folder names: width and height are the
 # big-endian words at bytes 16 and 20.
