@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -194,14 +195,14 @@ void TForm1::setStaysOnTop(bool onTop) {
     if (staysOnTop() == onTop) {
         return;
     }
-    // Changing a window flag re-creates the native window and hides it;
-    // the widgets, and with them the table, survive untouched.
-    const QRect placement = geometry();
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    setGeometry(placement);
-    if (visible) {
-        show();
+    // The change goes to the window system as a state of the native window
+    // it has (on X11 a _NET_WM_STATE request), so the window stays mapped
+    // where it is; a widget's own flag change would make it anew, and some
+    // window managers would place the new one elsewhere.
+    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, onTop);
+    overrideWindowFlags(flags);
+    if (QWindow* native = windowHandle()) {
+        native->setFlags(flags);
     }
 }
 
