@@ -3,7 +3,14 @@
 16, 32, 48, 64 and 128 pixels and as an SVG of the same design.
 
 The design is 16 by 16 cells; each picture draws a cell as a square of
-size / 16 pixels, so every size stays sharp."""
+size / 16 pixels, so every size stays sharp.
+
+docs/icons.png shows them side by side:
+    rsvg-convert -w 256 -h 256 tervane.svg -o svg-256.png
+    montage -background '#d4d0c8' -font DejaVu-Sans -pointsize 14 \\
+      -label '16 px' tervane-16.png ... -label 'SVG, drawn at 256 px' svg-256.png \\
+      -tile 6x1 -geometry '256x256>+8+8' -gravity center -depth 8 ../../docs/icons.png
+"""
 import struct
 import sys
 import zlib
