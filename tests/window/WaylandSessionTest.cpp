@@ -125,9 +125,11 @@ private:
 class WaylandSessionTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY(qEnvironmentVariableIsSet("DISPLAY")); }
-
-    void runsThroughTheXDisplay() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
+    // X where an X display can be reached; Wayland where none is set or the
+    // one set cannot be reached.
+    void runsThroughTheExpectedPlatform() {
+        QCOMPARE(QGuiApplication::platformName(), qEnvironmentVariable("TERVANE_EXPECTED_PLATFORM", "xcb"));
+    }
 
     // weston's own window manager frames the window and lays it out by its
     // shell; what the program controls is the place it asks for: the centre
