@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -49,9 +50,11 @@ TForm1::TForm1(QWidget* owner, tervane::PlatformBackends backends)
     setFont(pixelFont({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
                        QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")},
                       QFont::SansSerif, 10));
+    // Task bars take the small pictures, docks and task switchers the large.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/tervane-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/tervane-32.png"), QSize(32, 32));
+    for (const int size : {16, 32, 48, 64, 128}) {
+        icon.addFile(QStringLiteral(":/icons/tervane-%1.png").arg(size), QSize(size, size));
+    }
     setWindowIcon(icon);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
@@ -92,8 +95,11 @@ void TForm1::createMenus() {
     N1 = form_->N1;
     N2 = form_->N2;
     N3 = form_->N3;
+    // The form names separators by the caption "-"; a style draws the text
+    // of a separator beside its line, so a separator keeps none.
     for (QAction* separator : {N1, N2, N3}) {
         separator->setSeparator(true);
+        separator->setText(QString());
     }
     Terminate1 = form_->Terminate1;
     HideSelected1 = form_->HideSelected1;
@@ -191,14 +197,14 @@ void TForm1::setStaysOnTop(bool onTop) {
     if (staysOnTop() == onTop) {
         return;
     }
-    // Changing a window flag re-creates the native window and hides it;
-    // the widgets, and with them the table, survive untouched.
-    const QRect placement = geometry();
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    setGeometry(placement);
-    if (visible) {
-        show();
+    // The change goes to the window system as a state of the native window
+    // it has (on X11 a _NET_WM_STATE request), so the window stays mapped
+    // where it is; a widget's own flag change would make it anew, and some
+    // window managers would place the new one elsewhere.
+    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, onTop);
+    overrideWindowFlags(flags);
+    if (QWindow* native = windowHandle()) {
+        native->setFlags(flags);
     }
 }
 

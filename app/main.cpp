@@ -1,4 +1,5 @@
 #include "DisplayLoss.h"
+#include "PlatformChoice.h"
 #include "StartUp.h"
 #include "TervaneApplication.h"
 #include "Unit1.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
         std::fputs("tervane: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
         return 0;
     }
+    tervane::preferX11Platform(argc, argv);
     tervane::holdToolkitMessagesWhileConnecting();
     tervane::TervaneApplication application(argc, argv);
     tervane::passOnToolkitMessages();

@@ -9,6 +9,7 @@ namespace {
 
 using tervane::ExecutableNameRule;
 using tervane::kLinuxExecutableNameRule;
+using tervane::kLinuxTaskNameRule;
 using tervane::removeDirectory;
 using tervane::fuzz::ExactCopy;
 using tervane::fuzz::isSameView;
@@ -20,6 +21,8 @@ constexpr ExecutableNameRule kBackslashRule{'\\', false, nullptr};
 constexpr ExecutableNameRule kShiftJisBackslashRule{'\\', false, isShiftJisLeadByte};
 
 void checkLinuxRule(std::string_view name) {
+    // A task name is never cut, whatever it holds.
+    FUZZ_CHECK(isSameView(removeDirectory(name, kLinuxTaskNameRule), name));
     const std::string_view fileName = removeDirectory(name, kLinuxExecutableNameRule);
     FUZZ_CHECK(isSuffixView(fileName, name));
     if (name.empty() || name.front() != '/') {

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tervane {
 
@@ -139,6 +140,23 @@ void StringGrid::keepTopRowWhole() {
     }
 }
 
+namespace {
+
+// The logical pixel a pointer position lies in. At a fractional device pixel
+// ratio the window system reports positions between logical pixels, and
+// rounding would hit the row below half a pixel before it is drawn there.
+QPoint pixelAt(const QPointF& position) {
+    return QPoint(static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y())));
+}
+
+// The same event, at the logical pixel it lies in, for the view's own hit tests.
+QMouseEvent atPixel(const QMouseEvent& event) {
+    return QMouseEvent(event.type(), QPointF(pixelAt(event.position())), event.scenePosition(), event.globalPosition(),
+                       event.button(), event.buttons(), event.modifiers(), event.pointingDevice());
+}
+
+}  // namespace
+
 QPoint StringGrid::clientPosition(const QWidget* from, QPoint position) const {
     return from->mapTo(this, position) - contentsRect().topLeft();
 }
@@ -150,28 +168,32 @@ void StringGrid::emitPress(QMouseEvent* event, QPoint inGrid) {
 void StringGrid::mousePressEvent(QMouseEvent* event) {
     // Only a left press on a data row moves the selection by itself; a press
     // elsewhere, or with another button, leaves it where it was.
-    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()) {
-        QTableView::mousePressEvent(event);
+    const QPoint pixel = pixelAt(event->position());
+    if (event->button() == Qt::LeftButton && indexAt(pixel).isValid()) {
+        QMouseEvent snapped = atPixel(*event);
+        QTableView::mousePressEvent(&snapped);
     } else {
         setFocus(Qt::MouseFocusReason);
     }
-    emitPress(event, clientPosition(viewport(), event->position().toPoint()));
+    emitPress(event, clientPosition(viewport(), pixel));
 }
 
 void StringGrid::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton) {
-        QTableView::mouseMoveEvent(event);
+        QMouseEvent snapped = atPixel(*event);
+        QTableView::mouseMoveEvent(&snapped);
     }
 }
 
 void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        QTableView::mouseReleaseEvent(event);
+        QMouseEvent snapped = atPixel(*event);
+        QTableView::mouseReleaseEvent(&snapped);
     }
 }
 
 void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-    emitPress(event, clientPosition(viewport(), event->position().toPoint()));
+    emitPress(event, clientPosition(viewport(), pixelAt(event->position())));
     if (event->button() == Qt::LeftButton) {
         emit doubleClicked();
     }
@@ -220,12 +242,12 @@ bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* press = static_cast<QMouseEvent*>(event);
-        emitPress(press, clientPosition(header, press->position().toPoint()));
+        emitPress(press, clientPosition(header, pixelAt(press->position())));
         return false;  // the header still sizes columns
     }
     case QEvent::MouseButtonDblClick: {
         auto* press = static_cast<QMouseEvent*>(event);
-        emitPress(press, clientPosition(header, press->position().toPoint()));
+        emitPress(press, clientPosition(header, pixelAt(press->position())));
         if (press->button() == Qt::LeftButton) {
             emit doubleClicked();
         }

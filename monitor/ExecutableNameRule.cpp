@@ -16,6 +16,9 @@ bool isTrailByte(std::string_view name, std::size_t position, LeadBytePredicate 
 }  // namespace
 
 std::string_view removeDirectory(std::string_view name, const ExecutableNameRule& rule) {
+    if (!rule.cutsDirectory) {
+        return name;
+    }
     if (rule.onlyAbsolutePaths && (name.empty() || name.front() != rule.separator)) {
         return name;
     }

@@ -1,5 +1,16 @@
 #!/usr/bin/env python3
-"""Draws Tervane's icon, a small process table window, as 16-colour PNGs."""
+"""Draws Tervane's icon, a small process table window, as 16-colour PNGs of
+16, 32, 48, 64 and 128 pixels and as an SVG of the same design.
+
+The design is 16 by 16 cells; each picture draws a cell as a square of
+size / 16 pixels, so every size stays sharp.
+
+docs/icons.png shows them side by side:
+    rsvg-convert -w 256 -h 256 tervane.svg -o svg-256.png
+    montage -background '#d4d0c8' -font DejaVu-Sans -pointsize 14 \\
+      -label '16 px' tervane-16.png ... -label 'SVG, drawn at 256 px' svg-256.png \\
+      -tile 6x1 -geometry '256x256>+8+8' -gravity center -depth 8 ../../docs/icons.png
+"""
 import struct
 import sys
 import zlib
@@ -14,15 +25,11 @@ PALETTE = [
 BLACK, NAVY, SILVER, GREY, WHITE, TEAL, RED = 0, 4, 7, 8, 15, 6, 9
 
 
-def draw(size):
-    s = size // 16
-    px = [[None] * size for _ in range(size)]  # None is transparent
+SIZES = (16, 32, 48, 64, 128)
 
-    def box(x0, y0, x1, y1, colour):
-        for y in range(y0 * s, y1 * s):
-            for x in range(x0 * s, x1 * s):
-                px[y][x] = colour
 
+def design(box):
+    """Draws the icon through box(x0, y0, x1, y1, colour), in cells."""
     box(0, 1, 16, 15, BLACK)      # outline
     box(1, 2, 15, 14, WHITE)      # client area
     box(1, 2, 15, 4, NAVY)        # title bar
@@ -32,7 +39,33 @@ def draw(size):
         box(7, row, 14, row + 1, TEAL)
     box(1, 9, 15, 10, NAVY)       # the selected row
     box(12, 2, 14, 3, RED)        # close button
+
+
+def draw(size):
+    s = size // 16
+    px = [[None] * size for _ in range(size)]  # None is transparent
+
+    def box(x0, y0, x1, y1, colour):
+        for y in range(y0 * s, y1 * s):
+            for x in range(x0 * s, x1 * s):
+                px[y][x] = colour
+
+    design(box)
     return px
+
+
+def svg():
+    rects = []
+
+    def box(x0, y0, x1, y1, colour):
+        r, g, b = PALETTE[colour]
+        rects.append(f'  <rect x="{x0}" y="{y0}" width="{x1 - x0}" height="{y1 - y0}" '
+                     f'fill="#{r:02x}{g:02x}{b:02x}"/>')
+
+    design(box)
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 16 16" '
+            'shape-rendering="crispEdges">\n' + "\n".join(rects) + "\n</svg>\n")
 
 
 def png(px):
@@ -57,6 +90,8 @@ def png(px):
 
 if __name__ == "__main__":
     out = sys.argv[1] if len(sys.argv) > 1 else "."
-    for size in (16, 32):
+    for size in SIZES:
         with open(f"{out}/tervane-{size}.png", "wb") as f:
             f.write(png(draw(size)))
+    with open(f"{out}/tervane.svg", "w") as f:
+        f.write(svg())

@@ -10,7 +10,7 @@ PlatformBackends makePlatformBackends() {
     // is built.
     linux_proc::raiseOpenFileLimit();
     return {std::make_unique<linux_proc::ProcSnapshotSource>("/proc", linux_proc::keptDescriptorCap()),
-            std::make_unique<linux_proc::PidfdProcessControl>(), kLinuxExecutableNameRule};
+            std::make_unique<linux_proc::PidfdProcessControl>(), kLinuxTaskNameRule};
 }
 
 }  // namespace tervane

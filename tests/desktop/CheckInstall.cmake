@@ -17,16 +17,28 @@ set(expected
   share/metainfo/${APP_ID}.metainfo.xml
   share/icons/hicolor/16x16/apps/tervane.png
   share/icons/hicolor/32x32/apps/tervane.png
-  share/doc/tervane/LICENSE)
+  share/icons/hicolor/48x48/apps/tervane.png
+  share/icons/hicolor/64x64/apps/tervane.png
+  share/icons/hicolor/128x128/apps/tervane.png
+  share/icons/hicolor/scalable/apps/tervane.svg
+  share/man/man1/tervane.1.gz
+  share/doc/tervane/copyright
+  share/doc/tervane/changelog.gz)
 foreach(path IN LISTS expected)
   if(NOT EXISTS "${PREFIX}/${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
 
+# Installed stripped: the debug information stays in the build tree.
+file(STRINGS "${PREFIX}/bin/tervane" debugSections REGEX "^\\.debug_info$")
+if(debugSections)
+  message(FATAL_ERROR "bin/tervane is installed with its debug information")
+endif()
+
 # Each icon is a PNG of the size its folder names: width and height are the
 # big-endian words at bytes 16 and 20.
-foreach(size 16 32)
+foreach(size 16 32 48 64 128)
   set(icon "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/tervane.png")
   file(READ "${icon}" signature LIMIT 8 HEX)
   file(READ "${icon}" width OFFSET 16 LIMIT 4 HEX)

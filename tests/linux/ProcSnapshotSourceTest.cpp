@@ -187,6 +187,27 @@ TEST_F(RealProcSnapshotTest, ShowsTheWholeFileNameOfAProgramWithALongName) {
     EXPECT_EQ(*row, (Row{pid, self_, 1, "tervane-test-cat-with-a-long-name"}));
 }
 
+// A script started through its "#!" line: the kernel names the task after
+// the script, cut to 15 bytes, and argv[0] is the interpreter. The script
+// echoes a byte, then waits for its input to close.
+class ScriptNameTest : public RealProcSnapshotTest, public ::testing::WithParamInterface<std::string_view> {};
+
+TEST_P(ScriptNameTest, ShowsTheWholeFileNameOfAScriptWithALongName) {
+    TemporaryDirectory directory;
+    ASSERT_FALSE(directory.path().empty());
+    const fs::path script = directory.path() / "tervane-test-script-with-a-long-name";
+    writeFile(script, std::string(GetParam()) + "\nhead -c 1\nread -r line\n");
+    fs::permissions(script, fs::perms::owner_all);
+    EchoingProcess shell;
+    ASSERT_NO_FATAL_FAILURE(startEchoing(script, {script.string()}, shell));
+
+    const std::optional<Row> row = findRow(snapshotRows(), shell.process.pid());
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->exeFile, "tervane-test-script-with-a-long-name");
+}
+
+INSTANTIATE_TEST_SUITE_P(Interpreters, ScriptNameTest, ::testing::Values("#!/bin/sh"sv, "#!/bin/sh -e"sv));
+
 class TaskNameTest : public RealProcSnapshotTest, public ::testing::WithParamInterface<std::string_view> {};
 
 TEST_P(TaskNameTest, ShowsTheTaskNameAsTheKernelHoldsIt) {
@@ -204,7 +225,7 @@ TEST_P(TaskNameTest, ShowsTheTaskNameAsTheKernelHoldsIt) {
 // and must not replace it.
 INSTANTIATE_TEST_SUITE_P(Names, TaskNameTest,
                          ::testing::Values("with spaces"sv, "a) R 1 2 (b"sv, "ends with )"sv, "()"sv, "line\nbreak)"sv,
-                                           "fifteen bytes )"sv));
+                                           "fifteen bytes )"sv, "/bin/sshd"sv));
 
 void* waitForever(void*) {
     for (;;) {

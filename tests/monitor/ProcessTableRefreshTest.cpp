@@ -98,6 +98,7 @@ TEST_F(ProcessTableRefreshTest, ShowsTheFileNameWithoutItsDirectory) {
         {"/usr/bin/top", kLinuxExecutableNameRule, "top"},
         {"/opt/tools/", kLinuxExecutableNameRule, ""},
         {"kworker/0:1", kLinuxExecutableNameRule, "kworker/0:1"},
+        {"/bin/sshd", kLinuxTaskNameRule, "/bin/sshd"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exeFile);

@@ -28,8 +28,8 @@ public:
     TestForm(std::unique_ptr<ProcessSnapshotSource> source, std::unique_ptr<ProcessControl> control) {
         listed = dynamic_cast<ListedSnapshotSource*>(source.get());
         recording = dynamic_cast<RecordingProcessControl*>(control.get());
-        form = std::make_unique<TForm1>(
-            nullptr, PlatformBackends{std::move(source), std::move(control), kLinuxExecutableNameRule});
+        form = std::make_unique<TForm1>(nullptr,
+                                        PlatformBackends{std::move(source), std::move(control), kLinuxTaskNameRule});
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get())) {
             qWarning("the test window was not exposed");

@@ -92,10 +92,13 @@ private slots:
         QCOMPARE(metainfo.newestRelease, QCoreApplication::applicationVersion());
     }
 
-    void theIconHasAPictureOfSixteenColoursAt16And32Pixels() {
+    // One design at every size, each picture sharp: a cell of the 16 px
+    // picture is a square of size / 16 pixels of the larger ones.
+    void theIconHasAPictureOfSixteenColoursAtEverySize() {
         TestForm test;
         const QIcon icon = test.form->windowIcon();
-        for (const int size : {16, 32}) {
+        const QImage smallest = icon.pixmap(QSize(16, 16)).toImage();
+        for (const int size : {16, 32, 48, 64, 128}) {
             QVERIFY(icon.availableSizes().contains(QSize(size, size)));
             const QImage picture = icon.pixmap(QSize(size, size)).toImage();
             QCOMPARE(picture.size(), QSize(size, size));
@@ -104,6 +107,7 @@ private slots:
                 for (int x = 0; x < size; ++x) {
                     const QRgb pixel = picture.pixel(x, y);
                     QVERIFY(qAlpha(pixel) == 0 || qAlpha(pixel) == 255);
+                    QCOMPARE(pixel, smallest.pixel(x * 16 / size, y * 16 / size));
                     if (qAlpha(pixel) == 255) {
                         colours.insert(pixel);
                     }

@@ -17,6 +17,8 @@ inline void addDisplayTextRows() {
     QTest::addRow("letters beyond ASCII")
         << QByteArray("gr\xc3\xbc\xc3\x9f dich") << QStringLiteral("gr\u00fc\u00df dich");
     QTest::addRow("parentheses and fake fields") << QByteArray(") S 1 1 1 1 1 1") << QStringLiteral(") S 1 1 1 1 1 1");
+    // A task name is never a path: this is not sshd.
+    QTest::addRow("name that looks like a path") << QByteArray("/bin/sshd") << QStringLiteral("/bin/sshd");
     QTest::addRow("invalid bytes") << QByteArray("bad \xff (") << "bad " + r + " (";
     QTest::addRow("character cut short") << QByteArray("\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3")
                                          << QStringLiteral("\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4") + r;

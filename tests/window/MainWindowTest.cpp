@@ -102,6 +102,20 @@ private slots:
         }
     }
 
+    // Styles draw a separator's text beside its line: a caption left on one
+    // shows as a stray "-".
+    void separatorsCarryNoText() {
+        TestForm test;
+        for (QMenu* menu : {test.form->PopupMenu1, test.form->PopupMenu2}) {
+            for (const QAction* item : menu->actions()) {
+                if (item->isSeparator()) {
+                    QVERIFY2(item->text().isEmpty(), qPrintable(item->text()));
+                    QVERIFY(item->iconText().isEmpty());
+                }
+            }
+        }
+    }
+
     void aTickOfTheRealSnapshotListsThisProcess() {
         TestForm test(tervane::makePlatformBackends().snapshotSource,
                       std::make_unique<tervane::testing::RecordingProcessControl>());
