@@ -124,21 +124,34 @@ void StringGrid::mousePressEvent(QMouseEvent* event) {
     // elsewhere, or with another button, leaves it where it was.
     if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()) {
         QTableView::mousePressEvent(event);
+        // Also a press on the row already selected: the process it shows
+        // now is the one the user points at.
+        emit selectionChosen();
     } else {
         setFocus(Qt::MouseFocusReason);
     }
     emitPress(event, clientPosition(viewport(), event->position().toPoint()));
 }
 
+void StringGrid::emitChosenIfChanged(const SelectionState& before) {
+    if (selectionState() != before) {
+        emit selectionChosen();
+    }
+}
+
 void StringGrid::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton) {
+        const SelectionState before = selectionState();
         QTableView::mouseMoveEvent(event);
+        emitChosenIfChanged(before);
     }
 }
 
 void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
+        const SelectionState before = selectionState();
         QTableView::mouseReleaseEvent(event);
+        emitChosenIfChanged(before);
     }
 }
 
@@ -167,7 +180,9 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
         emit contextMenuRequested(keyboardMenuPosition());
         return;
     }
+    const SelectionState before = selectionState();
     QTableView::keyPressEvent(event);
+    emitChosenIfChanged(before);
 }
 
 // Whole rows are selected, so Home and End, with or without Ctrl, go to the

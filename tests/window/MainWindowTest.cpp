@@ -115,10 +115,11 @@ private slots:
 
     void hideSelectedThenShowAllThroughTheMenu() {
         TestForm test;
-        test.listed->entries = {{10, 1, 1, "alpha"}, {11, 1, 1, "beta"}, {12, 1, 1, "Alpha"}, {13, 1, 1, "gamma"}};
+        test.listed->entries = {
+            {10, 1, 1, "alpha", {}}, {11, 1, 1, "beta", {}}, {12, 1, 1, "Alpha", {}}, {13, 1, 1, "gamma", {}}};
         test.tick();
         QCOMPARE(test.grid().rowCount(), 5);
-        test.grid().setRow(1);
+        test.clickRow(1);
 
         test.form->HideSelected1->trigger();
         QCOMPARE(test.grid().rowCount(), 5);  // shows at the next tick
@@ -127,16 +128,18 @@ private slots:
         QCOMPARE(test.grid().cell(tervane::kColumnProgram, 1), std::string("beta"));
         QCOMPARE(test.grid().cell(tervane::kColumnProgram, 2), std::string("gamma"));
 
-        test.grid().selectRows(1, 2);
+        test.clickRow(1);
+        test.clickRow(2, Qt::ShiftModifier);
         test.form->HideSelected1->trigger();
         test.tick();
         QCOMPARE(test.grid().rowCount(), 2);
         QCOMPARE(test.grid().cell(tervane::kColumnProgram, 1), std::string());
         QCOMPARE(HideList->count(), 3);
 
-        // Hiding the blank row adds the empty name, which hides nothing shown.
+        // The blank row shows no process, so choosing it hides nothing.
+        test.clickRow(1);
         test.form->HideSelected1->trigger();
-        QCOMPARE(HideList->count(), 4);
+        QCOMPARE(HideList->count(), 3);
 
         test.form->ShowAll1->trigger();
         QCOMPARE(HideList->count(), 0);
@@ -170,7 +173,7 @@ public:
                 if (++handed > 1) {
                     throw std::runtime_error("Out of memory");
                 }
-                entry = {77, 1, 1, "first"};
+                entry = {77, 1, 1, "first", {}};
                 return true;
             }
         };

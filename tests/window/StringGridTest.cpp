@@ -150,7 +150,7 @@ private slots:
         QFETCH(QString, shown);
         TestForm test;
         const std::string name(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        test.listed->entries = {{5, 1, 1, name}};
+        test.listed->entries = {{5, 1, 1, name, {}}};
         test.tick();
         QCOMPARE(test.grid().cell(kColumnProgram, 1), name);
         QCOMPARE(test.grid().model()->data(test.grid().model()->index(0, kColumnProgram)).toString(), shown);
