@@ -3,8 +3,10 @@
 // szExeFile is read as ANSI text whatever character set the build defaults to.
 #undef UNICODE
 #undef _UNICODE
-#include <tlhelp32.h>
 #include <windows.h>
+
+// Needs the types of windows.h.
+#include <tlhelp32.h>
 
 #include <cstdint>
 #include <optional>
