@@ -32,6 +32,10 @@ std::uint64_t toUint64(const FILETIME& time) {
 // opened for a query and was there when the snapshot was taken: a later one
 // has taken the identifier of a listed process that ended meanwhile.
 std::optional<std::uint64_t> creationTime(DWORD processId, std::uint64_t snapshotTime) {
+    // Identifier 0 never reaches a call: it is never ended anyway.
+    if (processId == 0) {
+        return std::nullopt;
+    }
     const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
     if (process == nullptr) {
         return std::nullopt;
