@@ -201,6 +201,19 @@ private slots:
                                            "terminate 103 4294967287", "release 103"}));
     }
 
+    void aDragChoosesTheRowsItSpans() {
+        TestForm test;
+        test.listNumbered(5);
+        test.tick();
+        QWidget* rows = test.grid().viewport();
+        QTest::mousePress(rows, Qt::LeftButton, {}, rowCentre(test.grid(), 2));
+        QTest::mouseMove(rows, rowCentre(test.grid(), 3));
+        QTest::mouseMove(rows, rowCentre(test.grid(), 4));
+        QTest::mouseRelease(rows, Qt::LeftButton, {}, rowCentre(test.grid(), 4));
+        QCOMPARE(test.grid().selection(), (RowSelection{2, 4}));
+        QCOMPARE(chosenIds(*test.form), (Ids{101, 102, 103}));
+    }
+
     void aRightPressOnTheSelectedRowChoosesWhatItShowsNow() {
         TestForm test;
         test.listNumbered(3);
