@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <string>
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,12 +27,15 @@ inline constexpr int kCannotSetUp = 77;
 inline int runInOwnPidNamespace(bool ownProc, const std::function<int()>& body) {
     const pid_t outer = ::fork();
     if (outer == 0) {
+        // Should the test runner kill the test, nothing it started lives on.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0) {
             ::_exit(kCannotSetUp);
         }
         const pid_t first = ::fork();
         if (first == 0) {
             // The body's children die with it: it is the namespace's init.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (ownProc && (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                             ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)) {
                 ::_exit(kCannotSetUp);
