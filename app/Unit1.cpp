@@ -121,6 +121,7 @@ void TForm1::createMenus() {
 void TForm1::bindEvents() {
     using tervane::guarded;
     connect(Timer1, &QTimer::timeout, this, guarded([this] { Timer1Timer(Timer1); }));
+    connect(sgProcs, &tervane::StringGrid::selectionChosen, this, guarded([this] { chooseSelectedRows(); }));
     connect(sgProcs, &tervane::StringGrid::doubleClicked, this, guarded([this] { sgProcsDblClick(sgProcs); }));
     connect(sgProcs, &tervane::StringGrid::mousePressed, this,
             guarded([this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
@@ -151,12 +152,12 @@ void TForm1::Timer1Timer(QObject* /*Sender*/) {
     if (!HideList) {
         return;
     }
-    tervane::refreshProcessTable(*backends_.snapshotSource, *sgProcs, *HideList, backends_.nameRule);
+    tervane::refreshProcessTable(*backends_.snapshotSource, *sgProcs, listedProcesses_, *HideList, backends_.nameRule);
 }
 
 void TForm1::HideSelected1Click(QObject* /*Sender*/) {
     if (HideList) {
-        tervane::hideSelectedNames(*sgProcs, *HideList);
+        tervane::hideChosenNames(chosenProcesses_, *HideList);
     }
 }
 
@@ -166,9 +167,13 @@ void TForm1::ShowAll1Click(QObject* /*Sender*/) {
     }
 }
 
+// Ends the processes the user chose, never whatever a refresh has moved
+// into the highlighted rows since.
 void TForm1::sgProcsDblClick(QObject* /*Sender*/) {
-    tervane::terminateSelectedProcesses(*sgProcs, *backends_.processControl);
+    tervane::terminateChosenProcesses(chosenProcesses_, *backends_.processControl);
 }
+
+void TForm1::chooseSelectedRows() { chosenProcesses_.choose(*sgProcs, listedProcesses_); }
 
 // A right press on a row makes it the selection before the grid's menu
 // opens, so the menu acts on the row clicked; a block is never disturbed.
@@ -187,6 +192,7 @@ void TForm1::sgProcsMouseDown(QObject* /*Sender*/, Qt::MouseButton Button, Qt::K
         return;
     }
     sgProcs->setRow(target);
+    chooseSelectedRows();
 }
 
 void TForm1::StayOnTop1Click(QObject* /*Sender*/) { setStaysOnTop(true); }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "grid/StringGrid.h"
+#include "monitor/ChosenProcesses.h"
 #include "monitor/HiddenNameList.h"
+#include "monitor/ListedProcesses.h"
 #include "platform/PlatformBackends.h"
 
 #include <QWidget>
@@ -53,6 +55,9 @@ public slots:
     void ShowAll1Click(QObject* Sender);
 
     bool staysOnTop() const;
+    // What the grid's commands act on: the processes of the rows selected
+    // when the user last set the selection.
+    const tervane::ChosenProcesses& chosenProcesses() const { return chosenProcesses_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -62,9 +67,13 @@ private:
     void createMenus();
     void bindEvents();
     void setStaysOnTop(bool onTop);
+    void chooseSelectedRows();
 
     std::unique_ptr<Ui::TForm1> form_;
     tervane::PlatformBackends backends_;
+    // Which process each row shows, as the last refresh wrote it.
+    tervane::ListedProcesses listedProcesses_;
+    tervane::ChosenProcesses chosenProcesses_;
 };
 
 extern TForm1* Form1;

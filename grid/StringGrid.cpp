@@ -172,23 +172,36 @@ void StringGrid::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && indexAt(pixel).isValid()) {
         QMouseEvent snapped = atPixel(*event);
         QTableView::mousePressEvent(&snapped);
+        // Also a press on the row already selected: the process it shows
+        // now is the one the user points at.
+        emit selectionChosen();
     } else {
         setFocus(Qt::MouseFocusReason);
     }
     emitPress(event, clientPosition(viewport(), pixel));
 }
 
+void StringGrid::emitChosenIfChanged(const SelectionState& before) {
+    if (selectionState() != before) {
+        emit selectionChosen();
+    }
+}
+
 void StringGrid::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton) {
+        const SelectionState before = selectionState();
         QMouseEvent snapped = atPixel(*event);
         QTableView::mouseMoveEvent(&snapped);
+        emitChosenIfChanged(before);
     }
 }
 
 void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
+        const SelectionState before = selectionState();
         QMouseEvent snapped = atPixel(*event);
         QTableView::mouseReleaseEvent(&snapped);
+        emitChosenIfChanged(before);
     }
 }
 
@@ -217,7 +230,9 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
         emit contextMenuRequested(keyboardMenuPosition());
         return;
     }
+    const SelectionState before = selectionState();
     QTableView::keyPressEvent(event);
+    emitChosenIfChanged(before);
 }
 
 // Whole rows are selected, so Home and End, with or without Ctrl, go to the

@@ -40,10 +40,17 @@ public:
     void setTopRow(int row);
     int colWidth(int column) const { return columnWidth(column); }
 
+    // The grid has no select-all: one command would then end every process.
+    void selectAll() override {}
+
 signals:
     // Every mouse press on the grid, header included; `y` counts from the
     // top edge of the header row.
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    // The user set the selection: a left press on a data row, a drag, or a
+    // key that moved or extended it. Changes made by a new row count, or by
+    // calls from code, are not the user's.
+    void selectionChosen();
     // A left double-click anywhere on the grid.
     void doubleClicked();
     // The grid's context menu is asked for at `globalPosition`.
@@ -62,6 +69,14 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    struct SelectionState {
+        RowSelection rows;
+        int focused;
+        friend bool operator==(const SelectionState&, const SelectionState&) = default;
+    };
+    SelectionState selectionState() const { return {selection(), row()}; }
+    void emitChosenIfChanged(const SelectionState& before);
+
     QModelIndex indexOfRow(int row) const;
     void keepTopRowWhole();
     void emitPress(QMouseEvent* event, QPoint inGrid);

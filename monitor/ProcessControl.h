@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProcessIdentity.h"
+
 #include <cstdint>
 
 namespace tervane {
@@ -16,9 +18,12 @@ inline constexpr std::uint32_t kTerminatedExitCode = 0xFFFFFFF7u;
 class ProcessControl {
 public:
     virtual ~ProcessControl() = default;
-    // Opens the process for termination only, not inheritable; returns
-    // kNoProcessHandle when there is no such process or the user may not end it.
-    virtual ProcessHandle openForTermination(std::uint32_t processId) = 0;
+    // Opens the process for termination only, not inheritable, and checks
+    // through the handle it returns that the identifier still names the
+    // process that started at `process.startTime`. Returns kNoProcessHandle
+    // when there is no such process, when the identifier now names another
+    // one or its start time cannot be told, and when the user may not end it.
+    virtual ProcessHandle openForTermination(const ProcessIdentity& process) = 0;
     // Asks the platform to end the process; the outcome is not reported.
     virtual void terminate(ProcessHandle handle, std::uint32_t exitCode) = 0;
     virtual void release(ProcessHandle handle) = 0;

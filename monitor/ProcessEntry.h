@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tervane {
@@ -13,6 +14,9 @@ struct ProcessEntry {
     std::uint32_t threadCount = 0;
     // A bare file name or a full path, as the platform reports it.
     std::string exeFile;
+    // What tells the process from a later one with the same identifier;
+    // nothing when the platform could not say.
+    std::optional<std::uint64_t> startTime;
 };
 
 }  // namespace tervane

@@ -4,8 +4,8 @@
 
 namespace tervane {
 
-void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, const HiddenNameList& hiddenNames,
-                         const ExecutableNameRule& nameRule) {
+void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, ListedProcesses& listed,
+                         const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule) {
     ProcessEntry entry;
     const std::unique_ptr<ProcessSnapshot> snapshot = source.takeSnapshot();
     if (!snapshot) {
@@ -23,19 +23,30 @@ void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, 
         if (grid.rowCount() < neededRows) {
             grid.setRowCount(neededRows);
         }
+        // A row left half-written by an error names no process.
+        listed.forgetRow(row);
         grid.setCell(kColumnId, row, NumberText(entry.processId).view());
         grid.setCell(kColumnParent, row, NumberText(entry.parentProcessId).view());
         grid.setCell(kColumnProgram, row, name);
         grid.setCell(kColumnThreads, row, NumberText(entry.threadCount).view());
+        listed.setRow(row, {entry.processId, entry.startTime});
     }
     if (neededRows > 1) {
         grid.setRowCount(neededRows);
+        listed.cut(neededRows);
         return;
     }
+    listed.cut(1);
     for (int column = kColumnId; column < kColumnCount; ++column) {
         grid.setCell(column, 1, "");
     }
     grid.setRowCount(2);
+}
+
+void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, const HiddenNameList& hiddenNames,
+                         const ExecutableNameRule& nameRule) {
+    ListedProcesses listed;
+    refreshProcessTable(source, grid, listed, hiddenNames, nameRule);
 }
 
 }  // namespace tervane

@@ -2,6 +2,7 @@
 
 #include "ExecutableNameRule.h"
 #include "HiddenNameList.h"
+#include "ListedProcesses.h"
 #include "ProcessSnapshotSource.h"
 #include "ProcessTableGrid.h"
 
@@ -12,6 +13,11 @@ namespace tervane {
 // no snapshot can be had the grid is left as it is. Every listed row is
 // written in full; the grid grows one row at a time as needed and is cut
 // once at the end, never below the header and one blank row.
+// `listed` follows the grid row for row: which process each row shows.
+void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, ListedProcesses& listed,
+                         const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule);
+
+// The same, for callers that only look at the text.
 void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, const HiddenNameList& hiddenNames,
                          const ExecutableNameRule& nameRule);
 

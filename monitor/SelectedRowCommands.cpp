@@ -4,14 +4,12 @@
 
 namespace tervane {
 
-void terminateSelectedProcesses(const ProcessTableGrid& grid, ProcessControl& control) {
-    const RowSelection selection = grid.selection();
-    for (int row = selection.top; row <= selection.bottom; ++row) {
-        const std::uint32_t processId = parseProcessIdText(grid.cell(kColumnId, row));
-        if (!isSignallableProcessId(processId)) {
+void terminateChosenProcesses(const ChosenProcesses& chosen, ProcessControl& control) {
+    for (const ChosenProcess& each : chosen.processes()) {
+        if (!isSignallableProcessId(each.process.processId) || !each.process.startTime) {
             continue;
         }
-        const ProcessHandle handle = control.openForTermination(processId);
+        const ProcessHandle handle = control.openForTermination(each.process);
         if (handle == kNoProcessHandle) {
             continue;
         }
@@ -20,10 +18,9 @@ void terminateSelectedProcesses(const ProcessTableGrid& grid, ProcessControl& co
     }
 }
 
-void hideSelectedNames(const ProcessTableGrid& grid, HiddenNameList& hiddenNames) {
-    const RowSelection selection = grid.selection();
-    for (int row = selection.top; row <= selection.bottom; ++row) {
-        hiddenNames.add(grid.cell(kColumnProgram, row));
+void hideChosenNames(const ChosenProcesses& chosen, HiddenNameList& hiddenNames) {
+    for (const ChosenProcess& each : chosen.processes()) {
+        hiddenNames.add(each.name);
     }
 }
 

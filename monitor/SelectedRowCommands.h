@@ -1,17 +1,17 @@
 #pragma once
 
+#include "ChosenProcesses.h"
 #include "HiddenNameList.h"
 #include "ProcessControl.h"
-#include "ProcessTableGrid.h"
 
 namespace tervane {
 
-// Ends the process of every selected row, top to bottom. A row whose
-// identifier cannot be opened, or must never be signalled, is passed over;
-// no row stops the rows after it.
-void terminateSelectedProcesses(const ProcessTableGrid& grid, ProcessControl& control);
+// Ends every chosen process, in the order of its row when chosen. A process
+// that has ended, whose identifier now names another process, or that must
+// never be signalled, is passed over; none stops the ones after it.
+void terminateChosenProcesses(const ChosenProcesses& chosen, ProcessControl& control);
 
-// Appends the "Program" text of every selected row, top to bottom.
-void hideSelectedNames(const ProcessTableGrid& grid, HiddenNameList& hiddenNames);
+// Appends the name of every chosen process, in the order of its row when chosen.
+void hideChosenNames(const ChosenProcesses& chosen, HiddenNameList& hiddenNames);
 
 }  // namespace tervane

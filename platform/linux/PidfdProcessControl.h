@@ -2,21 +2,33 @@
 
 #include "monitor/ProcessControl.h"
 
+#include <string>
+
 namespace tervane::linux_proc {
 
-// Ends processes through pidfds, so the signal reaches exactly the process
-// that was opened even if its pid is reused in between; falls back to
-// kill() where pidfd_open is missing or forbidden. Identifiers outside the
-// kernel's pid range, 0 and negative ones included, are refused with no
-// system call.
+// Ends processes through pidfds. The pidfd is opened first, and while it is
+// held the process's start time (field 22 of `procRoot`/PID/stat) is
+// compared with the one the table recorded, so the signal reaches the
+// process the user chose or nothing. Nothing is ever signalled:
+// - where pidfd_open is missing or forbidden: kill() by pid could not be
+//   tied to the process whose start time was checked;
+// - where `procRoot` belongs to another pid namespace than this program
+//   (its "self" does not name our own pid): its pids mean other processes
+//   to the kernel's calls;
+// - for identifiers outside the kernel's pid range, 0 and negative ones
+//   included, which are refused with no system call.
 class PidfdProcessControl final : public ProcessControl {
 public:
-    PidfdProcessControl();
-    ProcessHandle openForTermination(std::uint32_t processId) override;
+    explicit PidfdProcessControl(std::string procRoot = "/proc");
+    ProcessHandle openForTermination(const ProcessIdentity& process) override;
     void terminate(ProcessHandle handle, std::uint32_t exitCode) override;
     void release(ProcessHandle handle) override;
 
 private:
+    bool procRootIsOurs() const;
+    bool startedAt(std::uint32_t processId, std::uint64_t startTime) const;
+
+    std::string procRoot_;
     bool pidfdSupported_;
 };
 

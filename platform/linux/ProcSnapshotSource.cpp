@@ -96,6 +96,7 @@ private:
         entry.processId = stat->processId;
         entry.parentProcessId = stat->parentProcessId;
         entry.threadCount = stat->threadCount;
+        entry.startTime = stat->startTime;
         std::string_view cmdline;
         if (mayBeTruncatedTaskName(stat->taskName)) {
             // argv can change under a live process: read it fresh every time.

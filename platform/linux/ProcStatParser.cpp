@@ -5,8 +5,9 @@
 namespace tervane::linux_proc {
 namespace {
 
-std::optional<std::uint32_t> parseUnsigned(std::string_view text) {
-    std::uint32_t value = 0;
+template <typename Unsigned = std::uint32_t>
+std::optional<Unsigned> parseUnsigned(std::string_view text) {
+    Unsigned value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
         return std::nullopt;
@@ -44,13 +45,17 @@ std::optional<ProcStatFields> parseProcStat(std::string_view text) {
     fields.processId = *processId;
     fields.taskName = text.substr(open + 2, close - open - 2);
 
-    // After the name: field 3 (state), field 4 (ppid), ... field 20 (num_threads).
+    // After the name: field 3 (state), field 4 (ppid), ... field 20 (num_threads),
+    // field 22 (starttime).
     std::string_view rest = text.substr(close + 1);
     std::optional<std::uint32_t> parentProcessId;
     std::optional<std::uint32_t> threadCount;
-    for (int field = 3; field <= 20; ++field) {
+    for (int field = 3; field <= 22; ++field) {
         const std::string_view value = nextField(rest);
         if (value.empty()) {
+            if (field > 20) {
+                break;
+            }
             return std::nullopt;
         }
         if (field == 3 && (value == "X" || value == "x")) {
@@ -61,6 +66,8 @@ std::optional<ProcStatFields> parseProcStat(std::string_view text) {
             parentProcessId = parseUnsigned(value);
         } else if (field == 20) {
             threadCount = parseUnsigned(value);
+        } else if (field == 22) {
+            fields.startTime = parseUnsigned<std::uint64_t>(value);
         }
     }
     // No thread at all: the kernel released the task while writing the line,

@@ -11,6 +11,10 @@ struct ProcStatFields {
     std::uint32_t processId = 0;
     std::uint32_t parentProcessId = 0;
     std::uint32_t threadCount = 0;
+    // Field 22, clock ticks from boot to the start of the process: with the
+    // pid, what tells it from a later process under the same pid. Nothing
+    // when the line does not carry it as a number.
+    std::optional<std::uint64_t> startTime;
     // The task name between the parentheses; a view into the parsed text.
     std::string_view taskName;
 };

@@ -9,6 +9,8 @@
 #include <tlhelp32.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -25,9 +27,34 @@ struct HandleCloser {
 };
 using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 
+std::uint64_t toUint64(const FILETIME& time) {
+    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// The creation time of the process that holds `processId`, when it can be
+// opened for a query and was there when the snapshot was taken: a later one
+// has taken the identifier of a listed process that ended meanwhile.
+std::optional<std::uint64_t> creationTime(DWORD processId, std::uint64_t snapshotTime) {
+    // Identifier 0 never reaches a call: it is never ended anyway.
+    if (processId == 0) {
+        return std::nullopt;
+    }
+    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (process == nullptr) {
+        return std::nullopt;
+    }
+    FILETIME creation{}, exit{}, kernel{}, user{};
+    const bool known = ::GetProcessTimes(process, &creation, &exit, &kernel, &user) != FALSE;
+    ::CloseHandle(process);
+    if (!known || toUint64(creation) > snapshotTime) {
+        return std::nullopt;
+    }
+    return toUint64(creation);
+}
+
 class ToolhelpSnapshot final : public ProcessSnapshot {
 public:
-    explicit ToolhelpSnapshot(UniqueHandle snapshot) : snapshot_(std::move(snapshot)) {
+    ToolhelpSnapshot(UniqueHandle snapshot, std::uint64_t takenAt) : snapshot_(std::move(snapshot)), takenAt_(takenAt) {
         record_.dwSize = sizeof(record_);
     }
 
@@ -47,10 +74,12 @@ private:
         // Zero-terminated, but never read past the field.
         const std::string_view field(record_.szExeFile, sizeof(record_.szExeFile));
         entry.exeFile.assign(field.substr(0, field.find('\0')));
+        entry.startTime = creationTime(record_.th32ProcessID, takenAt_);
         return true;
     }
 
     UniqueHandle snapshot_;
+    std::uint64_t takenAt_;
     // One record for the whole walk, as every request overwrites it.
     PROCESSENTRY32 record_{};
 };
@@ -58,13 +87,15 @@ private:
 }  // namespace
 
 std::unique_ptr<ProcessSnapshot> ToolhelpSnapshotSource::takeSnapshot() {
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
     const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) {
         return nullptr;
     }
     // Owned before anything can throw.
     UniqueHandle owned(snapshot);
-    return std::make_unique<ToolhelpSnapshot>(std::move(owned));
+    return std::make_unique<ToolhelpSnapshot>(std::move(owned), toUint64(now));
 }
 
 }  // namespace tervane::win32

@@ -3,21 +3,25 @@
 #include "monitor/ProcessControl.h"
 
 #include <cstdint>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace tervane::testing {
 
-// Records every request; opens only the identifiers it is told exist.
+// Records every request; opens only the processes it is told exist, each
+// known by its identifier and start time.
 class RecordingProcessControl final : public ProcessControl {
 public:
-    std::set<std::uint32_t> existing;
+    // Identifier to start time of every process that exists.
+    std::map<std::uint32_t, std::uint64_t> existing;
     std::vector<std::string> calls;
 
-    ProcessHandle openForTermination(std::uint32_t processId) override {
-        calls.push_back("open " + std::to_string(processId));
-        return existing.count(processId) != 0 ? processId + 1000u : kNoProcessHandle;
+    ProcessHandle openForTermination(const ProcessIdentity& process) override {
+        calls.push_back("open " + std::to_string(process.processId));
+        const auto found = existing.find(process.processId);
+        const bool same = found != existing.end() && process.startTime == found->second;
+        return same ? process.processId + 1000u : kNoProcessHandle;
     }
     void terminate(ProcessHandle handle, std::uint32_t exitCode) override {
         calls.push_back("terminate " + std::to_string(handle - 1000u) + " " + std::to_string(exitCode));

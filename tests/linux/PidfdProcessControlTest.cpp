@@ -1,7 +1,9 @@
 #include "platform/linux/PidfdProcessControl.h"
 
 #include "OpenDescriptors.h"
+#include "platform/linux/ProcStatParser.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/OwnPidNamespace.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +11,12 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 
@@ -28,8 +32,20 @@ namespace tervane::linux_proc {
 namespace {
 
 using ::tervane::testing::ChildProcess;
+using ::tervane::testing::chooseNextPid;
 using ::tervane::testing::forkWaitingChild;
+using ::tervane::testing::kCannotSetUp;
 using ::tervane::testing::openDescriptors;
+using ::tervane::testing::runInOwnPidNamespace;
+
+// The process `pid` as /proc shows it now, as the table would record it.
+ProcessIdentity identityOf(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::stringstream text;
+    text << file.rdbuf();
+    const auto stat = parseProcStat(text.str());
+    return {static_cast<std::uint32_t>(pid), stat ? stat->startTime : std::nullopt};
+}
 
 // Every case runs in a child process of its own, in its own process group,
 // and reports through its exit code. A child can also be made to look like a
@@ -163,13 +179,21 @@ void PrintTo(Kernel kernel, std::ostream* out) { *out << kernelName(kernel); }
 
 class PidfdProcessControlTest : public ::testing::TestWithParam<Kernel> {};
 
-TEST_P(PidfdProcessControlTest, EndsAProcessBySigkill) {
-    EXPECT_SCENARIO_PASSES(GetParam(), [](PidfdProcessControl& control) {
+// Without a pidfd, kill() could reach whatever took the pid after the start
+// time was checked: the process is passed over instead.
+TEST_P(PidfdProcessControlTest, EndsAProcessBySigkillOnlyThroughAPidfd) {
+    const bool withPidfd = GetParam() == Kernel::WithPidfd;
+    EXPECT_SCENARIO_PASSES(GetParam(), [withPidfd](PidfdProcessControl& control) {
         ChildProcess target = forkWaitingChild([] { return true; });
         if (!target.running()) {
             return fail("could not start the target");
         }
-        const ProcessHandle handle = control.openForTermination(static_cast<std::uint32_t>(target.pid()));
+        const ProcessHandle handle = control.openForTermination(identityOf(target.pid()));
+        if (!withPidfd) {
+            control.terminate(handle, kTerminatedExitCode);
+            control.release(handle);
+            return handle == kNoProcessHandle && target.alive() ? kPassed : fail("signalled without a pidfd");
+        }
         if (handle == kNoProcessHandle) {
             return fail("could not open the target");
         }
@@ -177,6 +201,30 @@ TEST_P(PidfdProcessControlTest, EndsAProcessBySigkill) {
         control.release(handle);
         const int status = target.wait();
         return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? kPassed : fail("target not ended by SIGKILL");
+    });
+}
+
+TEST(PidfdStartTimeTest, AnotherStartTimeUnderTheSamePidIsPassedOver) {
+    EXPECT_SCENARIO_PASSES(Kernel::WithPidfd, [](PidfdProcessControl& control) {
+        ChildProcess target = forkWaitingChild([] { return true; });
+        const ProcessIdentity identity = identityOf(target.pid());
+        if (!target.running() || !identity.startTime) {
+            return fail("could not start the target");
+        }
+        for (const std::uint64_t startTime : {*identity.startTime + 1, *identity.startTime - 1, std::uint64_t{0}}) {
+            if (startTime == *identity.startTime) {
+                continue;
+            }
+            const ProcessHandle handle = control.openForTermination({identity.processId, startTime});
+            control.terminate(handle, kTerminatedExitCode);
+            control.release(handle);
+            if (handle != kNoProcessHandle) {
+                return fail("opened a process that started at another time");
+            }
+        }
+        const ProcessHandle unknown = control.openForTermination({identity.processId, std::nullopt});
+        control.terminate(unknown, kTerminatedExitCode);
+        return unknown == kNoProcessHandle && target.alive() ? kPassed : fail("the target was signalled");
     });
 }
 
@@ -189,25 +237,30 @@ TEST_P(PidfdProcessControlTest, OpensNothingForAProcessThatHasEndedAndBeenReaped
         if (pid < 0) {
             return fail("could not start the target");
         }
+        siginfo_t info{};
+        ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+        const ProcessIdentity identity = identityOf(pid);
         ChildProcess(pid).wait();
+        if (!identity.startTime) {
+            return fail("could not read the start time");
+        }
         if (::access(("/proc/" + std::to_string(pid)).c_str(), F_OK) == 0) {
             return kCannotRun;  // the pid already belongs to another process
         }
-        return control.openForTermination(static_cast<std::uint32_t>(pid)) == kNoProcessHandle
-                   ? kPassed
-                   : fail("opened a process that is gone");
+        return control.openForTermination(identity) == kNoProcessHandle ? kPassed
+                                                                        : fail("opened a process that is gone");
     });
 }
 
-TEST_P(PidfdProcessControlTest, ReleaseClosesWhatOpenHeld) {
-    EXPECT_SCENARIO_PASSES(GetParam(), [](PidfdProcessControl& control) {
+TEST(PidfdHandleTest, ReleaseClosesWhatOpenHeld) {
+    EXPECT_SCENARIO_PASSES(Kernel::WithPidfd, [](PidfdProcessControl& control) {
         ChildProcess target = forkWaitingChild([] { return true; });
         if (!target.running()) {
             return fail("could not start the target");
         }
         const std::set<int> before = openDescriptors();
         for (int i = 0; i < 100; ++i) {
-            const ProcessHandle handle = control.openForTermination(static_cast<std::uint32_t>(target.pid()));
+            const ProcessHandle handle = control.openForTermination(identityOf(target.pid()));
             if (handle == kNoProcessHandle) {
                 return fail("could not open the target");
             }
@@ -236,7 +289,7 @@ TEST_P(RefusedIdentifierTest, IsRefusedWithoutASystemCall) {
         if (!forbidSystemCalls()) {
             return kCannotRun;
         }
-        const ProcessHandle handle = control.openForTermination(processId);
+        const ProcessHandle handle = control.openForTermination({processId, 1});
         // What the program does with any handle, refused or not.
         control.terminate(handle, kTerminatedExitCode);
         control.release(handle);
@@ -253,17 +306,6 @@ INSTANTIATE_TEST_SUITE_P(
         return kernelName(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
     });
 
-bool setLastPid(pid_t pid) {
-    const int fd = ::open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const std::string text = std::to_string(pid);
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::close(fd);
-    return written;
-}
-
 // The handle stands for the process that was opened, not for its pid: once
 // that process is gone, a new process under the same pid is left alone.
 TEST(PidReuseTest, StaleHandleSparesANewProcessWithTheSamePid) {
@@ -278,7 +320,7 @@ TEST(PidReuseTest, StaleHandleSparesANewProcessWithTheSamePid) {
             return fail("could not start the target");
         }
         const pid_t pid = opened.pid();
-        const ProcessHandle handle = control.openForTermination(static_cast<std::uint32_t>(pid));
+        const ProcessHandle handle = control.openForTermination(identityOf(pid));
         if (handle == kNoProcessHandle) {
             return fail("could not open the target");
         }
@@ -287,7 +329,7 @@ TEST(PidReuseTest, StaleHandleSparesANewProcessWithTheSamePid) {
         ChildProcess successor;
         for (int attempt = 0; attempt < 50 && successor.pid() != pid; ++attempt) {
             successor.end();
-            if (!setLastPid(pid - 1)) {
+            if (!chooseNextPid(pid)) {
                 control.release(handle);
                 return kCannotRun;
             }
@@ -304,6 +346,72 @@ TEST(PidReuseTest, StaleHandleSparesANewProcessWithTheSamePid) {
         const int status = successor.wait();
         return WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM ? kPassed : fail("the new process was signalled");
     });
+}
+
+// The table's entry for a process that ended, and the pid handed to a new
+// process before the next refresh: the new process is left alone. Runs in a
+// pid namespace of its own, where no other process can take the pid.
+TEST(PidReuseTest, ANewProcessUnderTheRecordedPidIsPassedOver) {
+    const int outcome = runInOwnPidNamespace(true, [] {
+        PidfdProcessControl control;
+        ChildProcess listed = forkWaitingChild([] { return true; });
+        const ProcessIdentity identity = identityOf(listed.pid());
+        if (!listed.running() || !identity.startTime) {
+            return static_cast<int>(fail("could not start the listed process"));
+        }
+        const pid_t pid = listed.pid();
+        listed.end();
+        // A clock tick later, so the start times differ.
+        ::usleep(20000);
+        if (!chooseNextPid(pid)) {
+            return kCannotSetUp;
+        }
+        ChildProcess successor = forkWaitingChild([] { return true; });
+        if (static_cast<std::uint32_t>(successor.pid()) != identity.processId) {
+            return static_cast<int>(fail("the pid was not reused"));
+        }
+        const ProcessHandle handle = control.openForTermination(identity);
+        control.terminate(handle, kTerminatedExitCode);
+        control.release(handle);
+        ::kill(successor.pid(), SIGTERM);
+        const int status = successor.wait();
+        return handle == kNoProcessHandle && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM
+                   ? static_cast<int>(kPassed)
+                   : static_cast<int>(fail("the new process was opened or signalled"));
+    });
+    if (outcome == kCannotSetUp) {
+        GTEST_SKIP() << "needs a pid namespace of its own (CAP_SYS_ADMIN)";
+    }
+    EXPECT_EQ(outcome, kPassed);
+}
+
+// In a pid namespace whose /proc is still the outer one, the table's pids
+// name other processes to pidfd_open: the pid of our own child there shows
+// an outer process, whose start time the table would record. Nothing may be
+// signalled, though the start time matches.
+TEST(ForeignProcTest, NothingIsSignalledWhereProcIsNotTheProgramsOwn) {
+    const int outcome = runInOwnPidNamespace(false, [] {
+        PidfdProcessControl control;
+        ChildProcess child = forkWaitingChild([] { return true; });
+        if (!child.running()) {
+            return static_cast<int>(fail("could not start the child"));
+        }
+        // What the outer /proc shows under our child's pid.
+        const ProcessIdentity listed = identityOf(child.pid());
+        if (!listed.startTime) {
+            return kCannotSetUp;
+        }
+        const ProcessHandle handle = control.openForTermination(listed);
+        control.terminate(handle, kTerminatedExitCode);
+        control.release(handle);
+        return handle == kNoProcessHandle && child.alive()
+                   ? static_cast<int>(kPassed)
+                   : static_cast<int>(fail("signalled through a foreign /proc"));
+    });
+    if (outcome == kCannotSetUp) {
+        GTEST_SKIP() << "needs a pid namespace of its own and a process under the child's pid outside it";
+    }
+    EXPECT_EQ(outcome, kPassed);
 }
 
 }  // namespace

@@ -100,5 +100,44 @@ INSTANTIATE_TEST_SUITE_P(
              std::nullopt}),
     tervane::testing::NameCaseByWhat());
 
+struct StartTimeCase {
+    const char* what;
+    std::string_view text;
+    std::optional<std::uint64_t> startTime;
+};
+
+void PrintTo(const StartTimeCase& c, std::ostream* out) { *out << c.what; }
+
+class ProcStartTimeTest : public ::testing::TestWithParam<StartTimeCase> {};
+
+// A line without a usable start time still lists the process; only the
+// start time is missing, and with it any way to end the process.
+TEST_P(ProcStartTimeTest, ReadsField22) {
+    const StartTimeCase& c = GetParam();
+    const std::optional<ProcStatFields> fields = parseProcStat(c.text);
+    ASSERT_TRUE(fields.has_value());
+    EXPECT_EQ(fields->startTime, c.startTime);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ProcStartTimeTest,
+    ::testing::Values(
+        StartTimeCase{"full line", "1234 (bash)" AFTER_NAME, 86345},
+        StartTimeCase{"name that looks like fields", "88 (a) R 9 9 (b)" AFTER_NAME, 86345},
+        StartTimeCase{"kernel thread",
+                      "2 (kthreadd) S 0 0 0 0 -1 2129984 0 0 0 0 0 0 0 0 20 0 1 0 25 0 0 18446744073709551615 0\n", 25},
+        StartTimeCase{"started at boot", "1 (init) S 0 1 1 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 1 0 0 9 9\n", 0},
+        StartTimeCase{"last field, no newline", "5 (x) S 4 5 5 0 -1 0 0 0 0 0 0 0 0 0 20 0 7 0 99", 99},
+        StartTimeCase{"beyond 32 bits", "5 (x) S 4 5 5 0 -1 0 0 0 0 0 0 0 0 0 20 0 7 0 4294967296 1\n", 4294967296u},
+        StartTimeCase{"largest value", "5 (x) S 4 5 5 0 -1 0 0 0 0 0 0 0 0 0 20 0 7 0 18446744073709551615\n",
+                      18446744073709551615u},
+        StartTimeCase{"beyond 64 bits", "5 (x) S 4 5 5 0 -1 0 0 0 0 0 0 0 0 0 20 0 7 0 18446744073709551616\n",
+                      std::nullopt},
+        StartTimeCase{"negative", "5 (x) S 4 5 5 0 -1 0 0 0 0 0 0 0 0 0 20 0 7 0 -99\n", std::nullopt},
+        StartTimeCase{"with letters", "5 (x) S 4 5 5 0 -1 0 0 0 0 0 0 0 0 0 20 0 7 0 99x\n", std::nullopt},
+        StartTimeCase{"cut after the thread count", "5 (x) S 4 5 5 0 -1 0 0 0 0 0 0 0 0 0 20 0 7\n", std::nullopt},
+        StartTimeCase{"cut before the start time", "5 (x) S 4 5 5 0 -1 0 0 0 0 0 0 0 0 0 20 0 7 0\n", std::nullopt}),
+    tervane::testing::NameCaseByWhat());
+
 }  // namespace
 }  // namespace tervane::linux_proc

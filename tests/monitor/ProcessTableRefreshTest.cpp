@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace tervane {
@@ -32,7 +33,7 @@ protected:
 const Row kBlankRow{"", "", "", ""};
 
 TEST_F(ProcessTableRefreshTest, WritesEveryEntryInSnapshotOrder) {
-    list({{10, 1, 3, "init"}, {11, 10, 1, "bash"}, {12, 11, 7, "bash"}});
+    list({{10, 1, 3, "init", {}}, {11, 10, 1, "bash", {}}, {12, 11, 7, "bash", {}}});
     refresh();
     EXPECT_EQ(grid.dataRows(),
               (std::vector<Row>{{"10", "1", "init", "3"}, {"11", "10", "bash", "1"}, {"12", "11", "bash", "7"}}));
@@ -40,7 +41,7 @@ TEST_F(ProcessTableRefreshTest, WritesEveryEntryInSnapshotOrder) {
 }
 
 TEST_F(ProcessTableRefreshTest, OneEntryFillsTheSingleRow) {
-    list({{42, 1, 2, "only"}});
+    list({{42, 1, 2, "only", {}}});
     refresh();
     EXPECT_EQ(grid.rowCount(), 2);
     EXPECT_EQ(grid.dataRows(), (std::vector<Row>{{"42", "1", "only", "2"}}));
@@ -56,7 +57,7 @@ TEST_F(ProcessTableRefreshTest, NothingListedLeavesOneBlankRow) {
                           Case{"first request fails", false, true}}) {
         SCOPED_TRACE(c.what);
         RecordingGrid filled;
-        list({{1, 0, 1, "a"}, {2, 0, 1, "b"}, {3, 0, 1, "c"}});
+        list({{1, 0, 1, "a", {}}, {2, 0, 1, "b", {}}, {3, 0, 1, "c", {}}});
         refreshProcessTable(source, filled, hidden, kLinuxExecutableNameRule);
         ASSERT_EQ(filled.rowCount(), 4);
 
@@ -77,7 +78,7 @@ TEST_F(ProcessTableRefreshTest, NothingListedLeavesOneBlankRow) {
 }
 
 TEST_F(ProcessTableRefreshTest, NumbersAreUnsignedDecimalText) {
-    list({{2147483648u, 4294967295u, 0, "big"}, {7, 0, 4294967295u, "threads"}});
+    list({{2147483648u, 4294967295u, 0, "big", {}}, {7, 0, 4294967295u, "threads", {}}});
     refresh();
     EXPECT_EQ(grid.dataRows(),
               (std::vector<Row>{{"2147483648", "4294967295", "big", "0"}, {"7", "0", "threads", "4294967295"}}));
@@ -102,7 +103,7 @@ TEST_F(ProcessTableRefreshTest, ShowsTheFileNameWithoutItsDirectory) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exeFile);
-        list({{5, 1, 1, c.exeFile}});
+        list({{5, 1, 1, c.exeFile, {}}});
         refresh(c.rule);
         EXPECT_EQ(grid.cell(kColumnProgram, 1), c.shown);
     }
@@ -110,16 +111,16 @@ TEST_F(ProcessTableRefreshTest, ShowsTheFileNameWithoutItsDirectory) {
 
 TEST_F(ProcessTableRefreshTest, HiddenNamesMatchTheFileNameInAnyLetterCase) {
     hidden.add("viewer.EXE");
-    list({{1, 0, 1, "C:\\Tools\\Viewer.exe"},
-          {2, 0, 1, "D:\\Other\\VIEWER.exe"},
-          {3, 0, 1, "Viewer.exe.bak"},
-          {4, 0, 1, "viewer.exe"}});
+    list({{1, 0, 1, "C:\\Tools\\Viewer.exe", {}},
+          {2, 0, 1, "D:\\Other\\VIEWER.exe", {}},
+          {3, 0, 1, "Viewer.exe.bak", {}},
+          {4, 0, 1, "viewer.exe", {}}});
     refresh(kBackslashRule);
     EXPECT_EQ(grid.dataRows(), (std::vector<Row>{{"3", "0", "Viewer.exe.bak", "1"}}));
 }
 
 TEST_F(ProcessTableRefreshTest, AnEmptyNameIsListedUnlessTheEmptyNameIsHidden) {
-    list({{1, 0, 1, "C:\\dir\\"}, {2, 0, 1, "named"}});
+    list({{1, 0, 1, "C:\\dir\\", {}}, {2, 0, 1, "named", {}}});
     refresh(kBackslashRule);
     EXPECT_EQ(grid.rowCount(), 3);
     hidden.add("");
@@ -132,7 +133,7 @@ TEST_F(ProcessTableRefreshTest, GrowsOneRowAtATimeAndOverwritesTheBlankRow) {
     ASSERT_EQ(grid.dataRows(), (std::vector<Row>{kBlankRow}));
     grid.rowCountChanges.clear();
 
-    list({{1, 0, 1, "a"}, {2, 0, 1, "b"}, {3, 0, 1, "c"}, {4, 0, 1, "d"}});
+    list({{1, 0, 1, "a", {}}, {2, 0, 1, "b", {}}, {3, 0, 1, "c", {}}, {4, 0, 1, "d", {}}});
     refresh();
     EXPECT_EQ(grid.rowCountChanges, (std::vector<int>{3, 4, 5}));
     EXPECT_EQ(grid.cell(kColumnProgram, 1), "a");
@@ -140,17 +141,17 @@ TEST_F(ProcessTableRefreshTest, GrowsOneRowAtATimeAndOverwritesTheBlankRow) {
 }
 
 TEST_F(ProcessTableRefreshTest, CutsLeftoverRowsOnceAtTheEnd) {
-    list({{1, 0, 1, "a"}, {2, 0, 1, "b"}, {3, 0, 1, "c"}, {4, 0, 1, "d"}});
+    list({{1, 0, 1, "a", {}}, {2, 0, 1, "b", {}}, {3, 0, 1, "c", {}}, {4, 0, 1, "d", {}}});
     refresh();
     grid.rowCountChanges.clear();
-    list({{9, 0, 1, "z"}});
+    list({{9, 0, 1, "z", {}}});
     refresh();
     EXPECT_EQ(grid.rowCountChanges, (std::vector<int>{2}));
     EXPECT_EQ(grid.dataRows(), (std::vector<Row>{{"9", "0", "z", "1"}}));
 }
 
 TEST_F(ProcessTableRefreshTest, AnIdenticalRunRewritesEveryCellButChangesNoRowCount) {
-    list({{1, 0, 1, "a"}, {2, 0, 1, "b"}});
+    list({{1, 0, 1, "a", {}}, {2, 0, 1, "b", {}}});
     refresh();
     grid.rowCountChanges.clear();
     grid.cellWrites = 0;
@@ -163,7 +164,7 @@ TEST_F(ProcessTableRefreshTest, AFailedSnapshotLeavesTheTableAsItWas) {
     for (bool startBlank : {true, false}) {
         SCOPED_TRACE(startBlank ? "blank table" : "listed table");
         RecordingGrid table;
-        list({{1, 0, 1, "a"}, {2, 0, 1, "b"}});
+        list({{1, 0, 1, "a", {}}, {2, 0, 1, "b", {}}});
         if (startBlank) {
             source.entries.clear();
         }
@@ -180,7 +181,7 @@ TEST_F(ProcessTableRefreshTest, AFailedSnapshotLeavesTheTableAsItWas) {
 }
 
 TEST_F(ProcessTableRefreshTest, AWalkThatFailsMidwayKeepsTheEntriesListedSoFar) {
-    list({{1, 0, 1, "a"}, {2, 0, 1, "b"}, {3, 0, 1, "c"}});
+    list({{1, 0, 1, "a", {}}, {2, 0, 1, "b", {}}, {3, 0, 1, "c", {}}});
     refresh();
     source.failAfter = 2;
     refresh();
@@ -207,15 +208,66 @@ public:
 
 TEST_F(ProcessTableRefreshTest, AnErrorMidRunKeepsWrittenRowsAndReleasesTheSnapshot) {
     FailingGrid table;
-    list({{1, 0, 1, "a"}, {2, 0, 1, "b"}, {3, 0, 1, "c"}, {4, 0, 1, "d"}});
+    list({{1, 0, 1, "a", {}}, {2, 0, 1, "b", {}}, {3, 0, 1, "c", {}}, {4, 0, 1, "d", {}}});
     refreshProcessTable(source, table, hidden, kLinuxExecutableNameRule);
-    list({{7, 0, 1, "x"}, {8, 0, 1, "y"}});
+    list({{7, 0, 1, "x", {}}, {8, 0, 1, "y", {}}});
     table.failOnRow = 2;
     EXPECT_THROW(refreshProcessTable(source, table, hidden, kLinuxExecutableNameRule), std::bad_alloc);
     EXPECT_EQ(source.snapshotsReleased, source.snapshotsTaken);
     EXPECT_EQ(table.rowCount(), 5);  // not cut
     EXPECT_EQ(table.cell(kColumnProgram, 1), "x");
     EXPECT_EQ(table.cell(kColumnProgram, 2), "b");
+}
+
+// Which process each row shows follows the text row for row.
+class ListedProcessesTest : public ProcessTableRefreshTest {
+protected:
+    void refreshListed() { refreshProcessTable(source, grid, listed, hidden, kLinuxExecutableNameRule); }
+    std::vector<std::optional<ProcessIdentity>> listedRows(int rows) const {
+        std::vector<std::optional<ProcessIdentity>> all;
+        for (int row = 0; row <= rows; ++row) {
+            all.push_back(listed.atRow(row));
+        }
+        return all;
+    }
+
+    ListedProcesses listed;
+};
+
+using Listed = std::vector<std::optional<ProcessIdentity>>;
+
+TEST_F(ListedProcessesTest, FollowsTheRowsThroughGrowthShrinkageHidingAndFailures) {
+    list({{10, 1, 1, "a", 500}, {11, 1, 1, "b", 600}, {12, 1, 1, "c", {}}});
+    refreshListed();
+    // Row 0 is the header; row 4 does not exist. A start time that could not be read stays unknown.
+    EXPECT_EQ(listedRows(4), (Listed{std::nullopt, ProcessIdentity{10, 500}, ProcessIdentity{11, 600},
+                                     ProcessIdentity{12, std::nullopt}, std::nullopt}));
+
+    hidden.add("a");
+    list({{10, 1, 1, "a", 500}, {13, 1, 1, "d", 700}});
+    refreshListed();
+    EXPECT_EQ(listedRows(3), (Listed{std::nullopt, ProcessIdentity{13, 700}, std::nullopt, std::nullopt}));
+
+    source.snapshotFails = true;
+    refreshListed();
+    EXPECT_EQ(listedRows(2), (Listed{std::nullopt, ProcessIdentity{13, 700}, std::nullopt}));
+
+    // The blank row shows no process.
+    source.snapshotFails = false;
+    source.entries.clear();
+    refreshListed();
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(listedRows(1), (Listed{std::nullopt, std::nullopt}));
+}
+
+TEST_F(ListedProcessesTest, ARowLeftHalfWrittenByAnErrorListsNoProcess) {
+    FailingGrid table;
+    list({{1, 0, 1, "a", 11}, {2, 0, 1, "b", 22}, {3, 0, 1, "c", 33}});
+    refreshProcessTable(source, table, listed, hidden, kLinuxExecutableNameRule);
+    list({{7, 0, 1, "x", 77}, {8, 0, 1, "y", 88}});
+    table.failOnRow = 2;
+    EXPECT_THROW(refreshProcessTable(source, table, listed, hidden, kLinuxExecutableNameRule), std::bad_alloc);
+    EXPECT_EQ(listedRows(3), (Listed{std::nullopt, ProcessIdentity{7, 77}, std::nullopt, ProcessIdentity{3, 33}}));
 }
 
 }  // namespace

@@ -41,13 +41,21 @@ public:
         Form1 = nullptr;
     }
 
-    // Lists processes named by number: pid n, parent 1, name "procN".
+    // Lists processes named by number: pid n, parent 1, name "procN",
+    // started at tick n.
     void listNumbered(int count, int firstPid = 100) {
         listed->entries.clear();
         for (int i = 0; i < count; ++i) {
-            listed->entries.push_back(
-                {static_cast<std::uint32_t>(firstPid + i), 1, 1, "proc" + std::to_string(firstPid + i)});
+            const auto pid = static_cast<std::uint32_t>(firstPid + i);
+            listed->entries.push_back({pid, 1, 1, "proc" + std::to_string(pid), pid});
         }
+    }
+
+    // A left click on data row `row`, as the user selects it.
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
+        const QModelIndex index = grid().model()->index(row - 1, 0);
+        grid().scrollTo(index);
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, modifiers, grid().visualRect(index).center());
     }
 
     // One tick of the refresh, as the timer would run it.

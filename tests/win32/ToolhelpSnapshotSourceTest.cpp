@@ -44,6 +44,9 @@ TEST_P(ToolhelpChildTest, ListsAChildWithItsParentNameAndThreads) {
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->parentProcessId, ::GetCurrentProcessId());
     EXPECT_EQ(entry->threadCount, 1 + extraThreads);
+    FILETIME creation{}, exit{}, kernel{}, user{};
+    ASSERT_TRUE(::GetProcessTimes(child.handle(), &creation, &exit, &kernel, &user));
+    EXPECT_EQ(entry->startTime, (static_cast<std::uint64_t>(creation.dwHighDateTime) << 32) | creation.dwLowDateTime);
     EXPECT_TRUE(ansiNamesEqualIgnoringCase(removeDirectory(entry->exeFile, kWin32ExecutableNameRule), kChildFileName))
         << entry->exeFile;
 }

@@ -1,38 +1,59 @@
 #include "platform/win32/Win32ProcessControl.h"
 
+#include "monitor/ProcessTableRefresh.h"
 #include "monitor/SelectedRowCommands.h"
+#include "platform/win32/AnsiTextRules.h"
+#include "tests/fakes/ListedSnapshotSource.h"
 #include "tests/fakes/RecordingGrid.h"
 #include "tests/win32/ChildProcess.h"
 #include "tests/win32/HandleLeakProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <iostream>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace tervane::win32 {
 namespace {
 
 using testing::ChildProcess;
 using testing::HandleLeakProbe;
+using testing::ListedSnapshotSource;
 using testing::RecordingGrid;
 
+std::uint64_t creationTime(HANDLE process) {
+    FILETIME creation{}, exit{}, kernel{}, user{};
+    ::GetProcessTimes(process, &creation, &exit, &kernel, &user);
+    return (static_cast<std::uint64_t>(creation.dwHighDateTime) << 32) | creation.dwLowDateTime;
+}
+
+ProcessIdentity identityOf(const ChildProcess& child) { return {child.id(), creationTime(child.handle())}; }
+
 void endThroughTheControl(Win32ProcessControl& control, const ChildProcess& child) {
-    const ProcessHandle handle = control.openForTermination(child.id());
+    const ProcessHandle handle = control.openForTermination(identityOf(child));
     ASSERT_NE(handle, kNoProcessHandle);
     control.terminate(handle, kTerminatedExitCode);
     control.release(handle);
 }
 
-void endThroughASelectedRow(Win32ProcessControl& control, const ChildProcess& child) {
+void endThroughAChosenRow(Win32ProcessControl& control, const ChildProcess& child) {
+    ListedSnapshotSource source;
+    source.entries = {{0, 0, 1, "[System Process]", std::nullopt},
+                      {child.id(), 1, 1, "child.exe", identityOf(child).startTime}};
     RecordingGrid grid;
-    grid.setRowCount(3);
-    grid.setCell(kColumnId, 1, "0");
-    grid.setCell(kColumnId, 2, std::to_string(child.id()));
-    grid.selected = {2, 2};
-    // Nothing but this test's own child may be selected when the command runs.
-    ASSERT_EQ(grid.selection(), (RowSelection{2, 2}));
-    ASSERT_EQ(grid.cell(kColumnId, 2), std::to_string(child.id()));
-    terminateSelectedProcesses(grid, control);
+    ListedProcesses listed;
+    refreshProcessTable(source, grid, listed, HiddenNameList(), kWin32ExecutableNameRule);
+    grid.selected = {1, 2};
+    // Nothing but this test's own child may be chosen when the command runs.
+    ChosenProcesses chosen;
+    chosen.choose(grid, listed);
+    ASSERT_EQ(chosen.processes().size(), 2u);
+    ASSERT_EQ(chosen.processes()[1].process, identityOf(child));
+    terminateChosenProcesses(chosen, control);
 }
 
 struct Road {
@@ -56,14 +77,14 @@ TEST_P(Win32TerminationTest, EndsTheChildWithTheTerminatedExitCodeAndReleasesThe
 
 INSTANTIATE_TEST_SUITE_P(Roads, Win32TerminationTest,
                          ::testing::Values(Road{"Control", &endThroughTheControl},
-                                           Road{"SelectedRow", &endThroughASelectedRow}),
+                                           Road{"ChosenRow", &endThroughAChosenRow}),
                          [](const ::testing::TestParamInfo<Road>& info) { return info.param.what; });
 
-TEST(Win32ProcessControlTest, OpensForTerminationAloneAndNotInheritable) {
+TEST(Win32ProcessControlTest, OpensForTerminationAndQueryOnlyAndNotInheritable) {
     ChildProcess child(0);
     ASSERT_TRUE(child.ready());
     Win32ProcessControl control;
-    const ProcessHandle opened = control.openForTermination(child.id());
+    const ProcessHandle opened = control.openForTermination(identityOf(child));
     ASSERT_NE(opened, kNoProcessHandle);
     const auto handle = reinterpret_cast<HANDLE>(opened);
     DWORD flags = 0;
@@ -77,11 +98,72 @@ TEST(Win32ProcessControlTest, OpensForTerminationAloneAndNotInheritable) {
 
 TEST(Win32ProcessControlTest, RefusesIdentifierZero) {
     Win32ProcessControl control;
-    const ProcessHandle handle = control.openForTermination(0);
+    const ProcessHandle handle = control.openForTermination({0, 0});
     EXPECT_EQ(handle, kNoProcessHandle);
     // What the command does with a refused open: nothing at all.
     control.terminate(handle, kTerminatedExitCode);
     control.release(handle);
+}
+
+// The identifier names a live process, but not the one that was listed.
+TEST(Win32ProcessControlTest, PassesOverAnotherCreationTimeOrAnUnknownOne) {
+    ChildProcess child(0);
+    ASSERT_TRUE(child.ready());
+    Win32ProcessControl control;
+    const HandleLeakProbe probe;
+    const ProcessIdentity listed = identityOf(child);
+    for (const ProcessIdentity& stale :
+         {ProcessIdentity{listed.processId, *listed.startTime - 1},
+          ProcessIdentity{listed.processId, *listed.startTime + 1}, ProcessIdentity{listed.processId, std::nullopt}}) {
+        const ProcessHandle handle = control.openForTermination(stale);
+        control.terminate(handle, kTerminatedExitCode);
+        control.release(handle);
+        EXPECT_EQ(handle, kNoProcessHandle);
+    }
+    EXPECT_FALSE(probe.leaked());
+    EXPECT_EQ(::WaitForSingleObject(child.handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT));  // still running
+}
+
+// A listed child ends and a new child gets its identifier before the next
+// refresh: the command chosen on the old row leaves the new child alone.
+TEST(Win32PidReuseTest, ANewProcessUnderTheListedIdentifierIsPassedOver) {
+    // The system hands identifiers out again in its own time, Wine only once
+    // hundreds of identifiers are free: start and end children until a new
+    // one gets the identifier of one that ended.
+    std::map<DWORD, ProcessIdentity> ended;
+    std::deque<std::unique_ptr<ChildProcess>> running;
+    ProcessIdentity listed;
+    std::unique_ptr<ChildProcess> successor;
+    for (int attempt = 0; attempt < 600 && !successor; ++attempt) {
+        auto child = std::make_unique<ChildProcess>(0);
+        ASSERT_TRUE(child->ready());
+        if (const auto found = ended.find(child->id()); found != ended.end()) {
+            listed = found->second;
+            successor = std::move(child);
+            break;
+        }
+        running.push_back(std::move(child));
+        if (running.size() > 4) {
+            ended[running.front()->id()] = identityOf(*running.front());
+            running.pop_front();  // ends it and frees its identifier
+        }
+    }
+    if (!successor) {
+        GTEST_SKIP() << "no identifier was handed out again";
+    }
+    std::cout << "identifier " << listed.processId << " handed out again" << std::endl;
+    ASSERT_NE(identityOf(*successor).startTime, listed.startTime);
+    RecordingGrid grid;
+    ListedSnapshotSource source;
+    source.entries = {{listed.processId, 1, 1, "child.exe", listed.startTime}};
+    ListedProcesses rows;
+    refreshProcessTable(source, grid, rows, HiddenNameList(), kWin32ExecutableNameRule);
+    grid.selected = {1, 1};
+    ChosenProcesses chosen;
+    chosen.choose(grid, rows);
+    Win32ProcessControl control;
+    terminateChosenProcesses(chosen, control);
+    EXPECT_EQ(::WaitForSingleObject(successor->handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT));  // still running
 }
 
 }  // namespace

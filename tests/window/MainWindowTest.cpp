@@ -31,7 +31,7 @@ private slots:
     void showsTitleHeadersAndOneSelectedBlankRowBeforeTheFirstTick() {
         // Processes to list: a refresh run at once would show them.
         auto source = std::make_unique<tervane::testing::ListedSnapshotSource>();
-        source->entries = {{10, 1, 1, "alpha"}, {11, 1, 1, "beta"}};
+        source->entries = {{10, 1, 1, "alpha", {}}, {11, 1, 1, "beta", {}}};
         const tervane::testing::ListedSnapshotSource& listed = *source;
         TestForm test(std::move(source), std::make_unique<tervane::testing::RecordingProcessControl>());
         QCoreApplication::processEvents();
@@ -136,10 +136,11 @@ private slots:
 
     void hideSelectedThenShowAllThroughTheMenu() {
         TestForm test;
-        test.listed->entries = {{10, 1, 1, "alpha"}, {11, 1, 1, "beta"}, {12, 1, 1, "Alpha"}, {13, 1, 1, "gamma"}};
+        test.listed->entries = {
+            {10, 1, 1, "alpha", {}}, {11, 1, 1, "beta", {}}, {12, 1, 1, "Alpha", {}}, {13, 1, 1, "gamma", {}}};
         test.tick();
         QCOMPARE(test.grid().rowCount(), 5);
-        test.grid().setRow(1);
+        test.clickRow(1);
 
         test.form->HideSelected1->trigger();
         QCOMPARE(test.grid().rowCount(), 5);  // shows at the next tick
@@ -148,16 +149,18 @@ private slots:
         QCOMPARE(test.grid().cell(tervane::kColumnProgram, 1), std::string("beta"));
         QCOMPARE(test.grid().cell(tervane::kColumnProgram, 2), std::string("gamma"));
 
-        test.grid().selectRows(1, 2);
+        test.clickRow(1);
+        test.clickRow(2, Qt::ShiftModifier);
         test.form->HideSelected1->trigger();
         test.tick();
         QCOMPARE(test.grid().rowCount(), 2);
         QCOMPARE(test.grid().cell(tervane::kColumnProgram, 1), std::string());
         QCOMPARE(HideList->count(), 3);
 
-        // Hiding the blank row adds the empty name, which hides nothing shown.
+        // The blank row shows no process, so choosing it hides nothing.
+        test.clickRow(1);
         test.form->HideSelected1->trigger();
-        QCOMPARE(HideList->count(), 4);
+        QCOMPARE(HideList->count(), 3);
 
         test.form->ShowAll1->trigger();
         QCOMPARE(HideList->count(), 0);

@@ -43,7 +43,7 @@ public:
                 if (++handed > 1) {
                     throw std::runtime_error("Out of memory");
                 }
-                entry = {77, 1, 1, "first"};
+                entry = {77, 1, 1, "first", {}};
                 return true;
             }
         };
@@ -67,7 +67,9 @@ private:
 // Fails every open as a platform error would, not as a refusal.
 class FailingProcessControl final : public tervane::ProcessControl {
 public:
-    tervane::ProcessHandle openForTermination(std::uint32_t) override { throw std::runtime_error("Access violation"); }
+    tervane::ProcessHandle openForTermination(const tervane::ProcessIdentity&) override {
+        throw std::runtime_error("Access violation");
+    }
     void terminate(tervane::ProcessHandle, std::uint32_t) override {}
     void release(tervane::ProcessHandle) override {}
 };
@@ -81,14 +83,14 @@ void RunAndErrorsTest::anErrorInACommandIsShownWhereItRoseAndTheProgramGoesOn() 
     const auto previous = tervane::setErrorBoxPresenter(&recordErrorBox);
     {
         auto source = std::make_unique<tervane::testing::ListedSnapshotSource>();
-        source->entries = {{77, 1, 1, "self"}};
+        source->entries = {{77, 1, 1, "self", 7}};
         TestForm test(std::move(source), std::make_unique<FailingProcessControl>());
         test.tick();
-        test.grid().setRow(1);
+        const QPoint row = test.grid().visualRect(test.grid().model()->index(0, 0)).center();
+        QTest::mouseClick(test.grid().viewport(), Qt::LeftButton, {}, row);
         test.form->Terminate1->trigger();
         QCOMPARE(shownBoxes, QStringList{QStringLiteral("Tervane|Access violation.")});
 
-        const QPoint row = test.grid().visualRect(test.grid().model()->index(0, 0)).center();
         QTest::mouseDClick(test.grid().viewport(), Qt::LeftButton, {}, row);
         QCOMPARE(shownBoxes.size(), 2);
         QVERIFY(test.form->isVisible());

@@ -153,7 +153,7 @@ private slots:
         QFETCH(QString, shown);
         TestForm test;
         const std::string bytes(name.constData(), static_cast<std::size_t>(name.size()));
-        test.listed->entries = {{5, 1, 1, bytes}};
+        test.listed->entries = {{5, 1, 1, bytes, {}}};
         test.tick();
         QCOMPARE(test.grid().cell(kColumnProgram, 1), bytes);
         const QModelIndex program = test.grid().model()->index(0, kColumnProgram);

@@ -1,68 +1,19 @@
-#include "tests/support/ChildOnlyProcessControl.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/OwnChildrenSnapshotSource.h"
-#include "tests/support/TestForm.h"
+#include "tests/support/ChildrenForm.h"
+#include "tests/support/OwnPidNamespace.h"
 
 #include "app/TervaneApplication.h"
-#include "platform/PlatformBackends.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QtTest>
 
-#include <set>
+#include <algorithm>
 #include <vector>
 
-using tervane::kColumnId;
-using tervane::testing::ChildOnlyProcessControl;
 using tervane::testing::ChildProcess;
-using tervane::testing::OwnChildrenSnapshotSource;
-using tervane::testing::TestForm;
+using tervane::testing::ChildrenForm;
 
 namespace {
-
-// A window that lists only this test's children and can signal only them.
-struct ChildrenForm {
-    explicit ChildrenForm(const std::vector<ChildProcess*>& children) {
-        std::set<std::uint32_t> pids;
-        for (const ChildProcess* child : children) {
-            pids.insert(static_cast<std::uint32_t>(child->pid()));
-        }
-        auto control = std::make_unique<ChildOnlyProcessControl>(*backends.processControl, pids);
-        guard = control.get();
-        test.emplace(std::make_unique<OwnChildrenSnapshotSource>(std::move(backends.snapshotSource)),
-                     std::move(control));
-    }
-
-    // Every selected row must name one of our children before a real command.
-    bool selectionNamesOnly(const std::vector<ChildProcess*>& children) {
-        const tervane::RowSelection selected = test->grid().selection();
-        for (int row = selected.top; row <= selected.bottom; ++row) {
-            const std::string id = test->grid().cell(kColumnId, row);
-            bool ours = false;
-            for (const ChildProcess* child : children) {
-                ours = ours || id == std::to_string(child->pid());
-            }
-            if (!ours) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    int rowOf(const ChildProcess& child) {
-        for (int row = 1; row < test->grid().rowCount(); ++row) {
-            if (test->grid().cell(kColumnId, row) == std::to_string(child.pid())) {
-                return row;
-            }
-        }
-        return -1;
-    }
-
-    tervane::PlatformBackends backends = tervane::makePlatformBackends();
-    ChildOnlyProcessControl* guard = nullptr;
-    std::optional<TestForm> test;
-};
 
 // What a real double-click delivers: press, release, double-click, release.
 void doubleClick(QWidget* widget, QPoint at) {
@@ -84,7 +35,9 @@ private slots:
         window.test->tick();
         QCOMPARE(window.test->grid().rowCount(), 4);
 
-        window.test->grid().selectRows(1, 3);
+        window.test->clickRow(1);
+        window.test->clickRow(3, Qt::ShiftModifier);
+        QCOMPARE(window.test->grid().selection(), (tervane::RowSelection{1, 3}));
         QVERIFY(window.selectionNamesOnly({&a, &b, &c}));
         window.test->form->Terminate1->trigger();
 
@@ -95,30 +48,25 @@ private slots:
         QVERIFY(window.guard->refused.empty());
     }
 
-    void blankAndStaleRowsAreSkippedAndTheLiveChildEnded() {
+    void anEndedProcessIsSkippedAndTheLiveChildEnded() {
         ChildProcess ended = ChildProcess::exitedZombie();
         ChildProcess live = ChildProcess::idle();
         ChildrenForm window({&ended, &live});
+        window.test->tick();
         tervane::StringGrid& grid = window.test->grid();
-        // A table as a refresh some time ago left it.
-        grid.setRowCount(4);
-        for (int column = 0; column < tervane::kColumnCount; ++column) {
-            grid.setCell(column, 1, "");
-        }
-        grid.setCell(kColumnId, 2, std::to_string(ended.pid()));
-        grid.setCell(kColumnId, 3, std::to_string(live.pid()));
-        grid.selectRows(1, 3);
-        QCOMPARE(grid.selection(), (tervane::RowSelection{1, 3}));
+        const int endedRow = window.rowOf(ended);
+        const int liveRow = window.rowOf(live);
+        QVERIFY(endedRow > 0 && liveRow > 0);
+        window.test->clickRow(std::min(endedRow, liveRow));
+        window.test->clickRow(std::max(endedRow, liveRow), Qt::ShiftModifier);
+        QCOMPARE(grid.selection(), (tervane::RowSelection{1, 2}));
+        QVERIFY(window.selectionNamesOnly({&ended, &live}));
 
-        const std::vector<std::uint32_t> rowsOpened{static_cast<std::uint32_t>(ended.pid()),
-                                                    static_cast<std::uint32_t>(live.pid())};
         window.test->form->sgProcsDblClick(window.test->form->Terminate1);
 
         QVERIFY(live.killedBySigkill());
         const int endedStatus = ended.reap();
         QVERIFY(WIFEXITED(endedStatus) && WEXITSTATUS(endedStatus) == 0);
-        // The blank row never reached the control; nothing outside our children did.
-        QCOMPARE(window.guard->opened, rowsOpened);
         QVERIFY(window.guard->refused.empty());
     }
 
@@ -140,7 +88,7 @@ private slots:
         window.test->tick();
         tervane::StringGrid& grid = window.test->grid();
         QCOMPARE(grid.rowCount(), 3);
-        grid.setRow(1);
+        window.test->clickRow(1);
 
         QWidget* header = grid.horizontalHeader()->viewport();
         QWidget* rows = grid.viewport();
@@ -167,9 +115,15 @@ private slots:
     }
 };
 
+// In a pid namespace of its own where it can have one, so that no pid the
+// tests name can belong to anyone else.
 int main(int argc, char** argv) {
-    tervane::TervaneApplication application(argc, argv);
-    TerminateTest test;
-    return QTest::qExec(&test, argc, argv);
+    const auto run = [&] {
+        tervane::TervaneApplication application(argc, argv);
+        TerminateTest test;
+        return QTest::qExec(&test, argc, argv);
+    };
+    const int outcome = tervane::testing::runInOwnPidNamespace(true, run);
+    return outcome == tervane::testing::kCannotSetUp ? run() : outcome;
 }
 #include "TerminateTest.moc"
