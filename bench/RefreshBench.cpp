@@ -23,7 +23,9 @@
 #include "ProcFloor.h"
 
 #include "app/Unit1.h"
+#include "platform/linux/OpenFileLimit.h"
 #include "platform/linux/ProcSnapshotSource.h"
+#include "platform/linux/StatDescriptorCache.h"
 #include "platform/qt/UnicodeCaseFold.h"
 
 #include <benchmark/benchmark.h>
@@ -216,6 +218,8 @@ void registerGroup(const std::string& suffix, TForm1& form, const Options& optio
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program does at its start.
+    tervane::linux_proc::raiseOpenFileLimit();
     // Before Qt and before any thread: the spawner is a fork of this process.
     IdleChildren children;
 

@@ -554,22 +554,22 @@ TEST_P(ExecNameTest, AProcessThatExecsShowsItsNewNameAtTheNextSnapshot) {
 // The second name is cut in the task name and comes whole from the command line.
 INSTANTIATE_TEST_SUITE_P(Names, ExecNameTest, ::testing::Values("tv-exec-after"sv, "tervane-exec-after-long-name"sv));
 
-TEST_F(RealProcSnapshotTest, KeptDescriptorsServeOneWalkAtATimeAndOutliveNoSnapshot) {
+TEST_F(RealProcSnapshotTest, KeptDescriptorsServeOneWalkAtATime) {
     ChildProcess child = namedChild("tv-two-walks");
     ASSERT_TRUE(child.running());
     const Row expected{static_cast<std::uint32_t>(child.pid()), self_, 1, "tv-two-walks"};
     const std::set<int> before = ::tervane::testing::openDescriptors();
     {
-        auto source = std::make_unique<ProcSnapshotSource>("/proc", kNoCap);
-        const std::unique_ptr<ProcessSnapshot> first = source->takeSnapshot();
-        const std::unique_ptr<ProcessSnapshot> second = source->takeSnapshot();
+        ProcSnapshotSource source("/proc", kNoCap);
+        const std::unique_ptr<ProcessSnapshot> first = source.takeSnapshot();
+        const std::unique_ptr<ProcessSnapshot> second = source.takeSnapshot();
         ASSERT_NE(first, nullptr);
         ASSERT_NE(second, nullptr);
         ProcessEntry entry;
         ASSERT_TRUE(first->first(entry));
         EXPECT_EQ(findRow(walk(*second), child.pid()), expected);
-        source.reset();
         EXPECT_EQ(findRow(walk(*first), child.pid()), expected);
+        EXPECT_EQ(statDescriptorCount(), source.keptDescriptorCount());
     }
     EXPECT_EQ(::tervane::testing::openDescriptors(), before);
 }
