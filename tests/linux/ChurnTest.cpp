@@ -1,13 +1,13 @@
 // Refreshes of the process table from the real /proc while processes of the
 // test's own come and go as fast as they can.
+#include "CaseNames.h"
 #include "monitor/NumberText.h"
 #include "monitor/ProcessTableRefresh.h"
 #include "tests/fakes/RecordingGrid.h"
-#include "tests/support/CaseNames.h"
 
+#include "ChildProcess.h"
 #include "RealSnapshotSources.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/WholeTransfers.h"
+#include "WholeTransfers.h"
 
 #include <gtest/gtest.h>
 

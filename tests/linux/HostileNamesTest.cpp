@@ -2,11 +2,11 @@
 // lines), read from the real /proc for processes this test starts.
 #include "platform/PlatformBackends.h"
 
+#include "CaseNames.h"
+#include "ChildProcess.h"
 #include "EchoingProcess.h"
 #include "SnapshotRows.h"
-#include "tests/support/CaseNames.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TemporaryDirectory.h"
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

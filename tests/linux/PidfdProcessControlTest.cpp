@@ -1,7 +1,8 @@
 #include "platform/linux/PidfdProcessControl.h"
 
+#include "ChildProcess.h"
+#include "NextPid.h"
 #include "OpenDescriptors.h"
-#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ namespace tervane::linux_proc {
 namespace {
 
 using ::tervane::testing::ChildProcess;
+using ::tervane::testing::chooseNextPid;
 using ::tervane::testing::forkWaitingChild;
 using ::tervane::testing::openDescriptors;
 
@@ -253,17 +255,6 @@ INSTANTIATE_TEST_SUITE_P(
         return kernelName(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
     });
 
-bool setLastPid(pid_t pid) {
-    const int fd = ::open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const std::string text = std::to_string(pid);
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::close(fd);
-    return written;
-}
-
 // The handle stands for the process that was opened, not for its pid: once
 // that process is gone, a new process under the same pid is left alone.
 TEST(PidReuseTest, StaleHandleSparesANewProcessWithTheSamePid) {
@@ -287,7 +278,7 @@ TEST(PidReuseTest, StaleHandleSparesANewProcessWithTheSamePid) {
         ChildProcess successor;
         for (int attempt = 0; attempt < 50 && successor.pid() != pid; ++attempt) {
             successor.end();
-            if (!setLastPid(pid - 1)) {
+            if (!chooseNextPid(pid)) {
                 control.release(handle);
                 return kCannotRun;
             }

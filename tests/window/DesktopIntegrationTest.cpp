@@ -1,6 +1,5 @@
-#include "tests/support/TestForm.h"
-
-#include "app/TervaneApplication.h"
+#include "QtTestMain.h"
+#include "TestForm.h"
 
 #include <QFile>
 #include <QFontInfo>
@@ -134,9 +133,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    tervane::TervaneApplication application(argc, argv);
-    DesktopIntegrationTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TERVANE_QTEST_MAIN(DesktopIntegrationTest)
 #include "DesktopIntegrationTest.moc"

@@ -1,4 +1,5 @@
-#include "tests/support/TestForm.h"
+#include "QtTestMain.h"
+#include "TestForm.h"
 
 #include "platform/PlatformBackends.h"
 
@@ -152,8 +153,6 @@ private slots:
 #include "tests/fakes/RecordingGrid.h"
 
 #include "app/ErrorBox.h"
-#include "app/TervaneApplication.h"
-
 namespace {
 
 QStringList shownBoxes;
@@ -200,11 +199,5 @@ void MainWindowTest::anErrorInATickIsShownAndTheProgramGoesOn() {
     QCOMPARE(tervane::errorBoxText(QString()), QString());
 }
 
-// The program's own application object, which shows errors that escape
-// a handler instead of ending the program.
-int main(int argc, char** argv) {
-    tervane::TervaneApplication application(argc, argv);
-    MainWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TERVANE_QTEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"

@@ -1,9 +1,9 @@
-#include "tests/support/ChildOnlyProcessControl.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/OwnChildrenSnapshotSource.h"
-#include "tests/support/TestForm.h"
+#include "ChildOnlyProcessControl.h"
+#include "ChildProcess.h"
+#include "OwnChildrenSnapshotSource.h"
+#include "QtTestMain.h"
+#include "TestForm.h"
 
-#include "app/TervaneApplication.h"
 #include "platform/PlatformBackends.h"
 
 #include <QAction>
@@ -167,9 +167,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    tervane::TervaneApplication application(argc, argv);
-    TerminateTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TERVANE_QTEST_MAIN(TerminateTest)
 #include "TerminateTest.moc"
