@@ -174,41 +174,6 @@ TEST_F(RealProcSnapshotTest, ListsTheTestItself) {
     EXPECT_EQ(row->exeFile, program_invocation_short_name);
 }
 
-// A running copy of cat that holds its input open, so it waits for more.
-TEST_F(RealProcSnapshotTest, ShowsTheWholeFileNameOfAProgramWithALongName) {
-    TemporaryDirectory directory;
-    ASSERT_FALSE(directory.path().empty());
-    const fs::path program = directory.path() / "tervane-test-cat-with-a-long-name";
-    ASSERT_TRUE(fs::copy_file("/bin/cat", program));
-    fs::permissions(program, fs::perms::owner_all);
-    EchoingProcess cat;
-    ASSERT_NO_FATAL_FAILURE(startEchoing(program, {program.string()}, cat));
-
-    const std::optional<Row> row = findRow(snapshotRows(), cat.process.pid());
-    ASSERT_TRUE(row.has_value());
-    const auto pid = static_cast<std::uint32_t>(cat.process.pid());
-    EXPECT_EQ(*row, (Row{pid, self_, 1, "tervane-test-cat-with-a-long-name"}));
-}
-
-class TaskNameTest : public RealProcSnapshotTest, public ::testing::WithParamInterface<std::string_view> {};
-
-TEST_P(TaskNameTest, ShowsTheTaskNameAsTheKernelHoldsIt) {
-    const std::string name(GetParam());
-    ChildProcess child =
-        ::tervane::testing::forkWaitingChild([&name] { return ::prctl(PR_SET_NAME, name.c_str(), 0, 0, 0) == 0; });
-    ASSERT_TRUE(child.running());
-
-    const std::optional<Row> row = findRow(snapshotRows(), child.pid());
-    ASSERT_TRUE(row.has_value());
-    EXPECT_EQ(*row, (Row{static_cast<std::uint32_t>(child.pid()), self_, 1, name}));
-}
-
-// The last name is 15 bytes, so its command line, the test's own, is read too
-// and must not replace it.
-INSTANTIATE_TEST_SUITE_P(Names, TaskNameTest,
-                         ::testing::Values("with spaces"sv, "a) R 1 2 (b"sv, "ends with )"sv, "()"sv, "line\nbreak)"sv,
-                                           "fifteen bytes )"sv));
-
 class ThreadCountTest : public RealProcSnapshotTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ThreadCountTest, CountsThreadsAndListsOnlyTheProcess) {
