@@ -8,7 +8,7 @@
 // benchmark. Ending them is done by pid: kill and waitpid of each child,
 // which stays unreaped until then, so its pid can name no other process.
 
-#include "tests/support/WholeTransfers.h"
+#include "WholeTransfers.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,11 @@
 #pragma once
 
-// The floor the refresh is held against: the least a reader must do to get
-// pid, parent pid, thread count and task name of every process from /proc,
-// by opening, reading and closing each /proc/PID/stat. Nothing else: no
-// command lines, no buffering beyond one read, no error handling beyond
+// The floors the refresh is held against: the least a reader must do to get
+// pid, parent pid, thread count and task name of every process from /proc.
+// The plain floor opens, reads and closes each /proc/PID/stat; the kept
+// floor, the least a reader that keeps its descriptors must do, lists a
+// /proc it keeps open and reads each process with one pread. Nothing else:
+// no command lines, no buffering beyond one read, no error handling beyond
 // skipping what cannot be read.
 
 #include <charconv>
@@ -11,6 +13,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -83,6 +87,87 @@ inline std::size_t floorPass(FloorEntry& last) {
     ::closedir(directory);
     return count;
 }
+
+// Passes over /proc that keep it open, and each process's /proc/PID/stat
+// from one pass to the next: one readdir entry and one pread per process.
+class KeptFloor {
+public:
+    KeptFloor() : directory_(::opendir("/proc")) {}
+    ~KeptFloor() {
+        for (const auto& [pid, fd] : kept_) {
+            ::close(fd);
+        }
+        if (directory_ != nullptr) {
+            ::closedir(directory_);
+        }
+    }
+    KeptFloor(const KeptFloor&) = delete;
+    KeptFloor& operator=(const KeptFloor&) = delete;
+
+    // One pass; the number of processes read.
+    std::size_t pass(FloorEntry& last) {
+        if (directory_ == nullptr) {
+            return 0;
+        }
+        ::rewinddir(directory_);
+        std::size_t count = 0;
+        std::size_t at = 0;  // kept_ and the listing both go in pid order
+        char path[32];
+        char buffer[4096];
+        while (const dirent* item = ::readdir(directory_)) {
+            if (item->d_name[0] < '0' || item->d_name[0] > '9') {
+                continue;
+            }
+            std::uint32_t pid = 0;
+            std::from_chars(item->d_name, item->d_name + std::strlen(item->d_name), pid);
+            for (; at < kept_.size() && kept_[at].first < pid; ++at) {
+                ::close(kept_[at].second);
+            }
+            int fd = -1;
+            if (at < kept_.size() && kept_[at].first == pid) {
+                fd = kept_[at++].second;
+            }
+            ssize_t got = fd >= 0 ? ::pread(fd, buffer, sizeof buffer, 0) : -1;
+            if (got <= 0) {
+                // New, or reaped and its pid handed out again.
+                if (fd >= 0) {
+                    ::close(fd);
+                }
+                const std::size_t length = std::strlen(item->d_name);
+                if (length + sizeof "/stat" > sizeof path) {
+                    continue;
+                }
+                std::memcpy(path, item->d_name, length);
+                std::memcpy(path + length, "/stat", sizeof "/stat");
+                fd = ::openat(::dirfd(directory_), path, O_RDONLY | O_CLOEXEC);
+                got = fd >= 0 ? ::pread(fd, buffer, sizeof buffer, 0) : -1;
+                if (got <= 0) {
+                    if (fd >= 0) {
+                        ::close(fd);
+                    }
+                    continue;
+                }
+            }
+            seen_.emplace_back(pid, fd);
+            if (parseFloorStat({buffer, static_cast<std::size_t>(got)}, last)) {
+                ++count;
+            }
+        }
+        for (; at < kept_.size(); ++at) {
+            ::close(kept_[at].second);
+        }
+        std::swap(kept_, seen_);
+        seen_.clear();
+        return count;
+    }
+
+    std::size_t keptCount() const { return kept_.size(); }
+
+private:
+    DIR* directory_;
+    std::vector<std::pair<std::uint32_t, int>> kept_;
+    std::vector<std::pair<std::uint32_t, int>> seen_;
+};
 
 // Processes listed in /proc right now.
 inline std::size_t processCount() {

@@ -1,6 +1,9 @@
 // The refresh against the floor, on the real /proc, at the machine's own
 // process count and with extra idle processes of the benchmark's own:
 //   floor           open, read and close every /proc/PID/stat (ProcFloor.h)
+//   floor_kept      the same with /proc and every stat descriptor kept
+//                   open between passes: one pread per process, the least
+//                   a reader that keeps its descriptors must do
 //   snapshot        the product's /proc snapshot, walked whole
 //   tick            snapshot, hide-list lookups, grid rewrite and the
 //                   repaint that follows, in the real window (offscreen)
@@ -23,7 +26,9 @@
 #include "ProcFloor.h"
 
 #include "app/Unit1.h"
+#include "platform/linux/OpenFileLimit.h"
 #include "platform/linux/ProcSnapshotSource.h"
+#include "platform/linux/StatDescriptorCache.h"
 #include "platform/qt/UnicodeCaseFold.h"
 
 #include <benchmark/benchmark.h>
@@ -150,6 +155,18 @@ void registerGroup(const std::string& suffix, TForm1& form, const Options& optio
         }
         state.counters["processes"] = static_cast<double>(count);
     }));
+    configure(benchmark::RegisterBenchmark(("floor_kept" + suffix).c_str(), [](benchmark::State& state) {
+        tervane::bench::KeptFloor floor;
+        FloorEntry entry;
+        std::size_t count = floor.pass(entry);  // its descriptors opened
+        for (auto _ : state) {
+            count = floor.pass(entry);
+            benchmark::DoNotOptimize(count);
+            benchmark::DoNotOptimize(entry);
+        }
+        state.counters["processes"] = static_cast<double>(count);
+        state.counters["kept"] = static_cast<double>(floor.keptCount());
+    }));
     configure(benchmark::RegisterBenchmark(("snapshot" + suffix).c_str(), [](benchmark::State& state) {
         tervane::linux_proc::ProcSnapshotSource source("/proc", tervane::linux_proc::keptDescriptorCap());
         tervane::ProcessEntry entry;
@@ -216,6 +233,8 @@ void registerGroup(const std::string& suffix, TForm1& form, const Options& optio
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program does at its start.
+    tervane::linux_proc::raiseOpenFileLimit();
     // Before Qt and before any thread: the spawner is a fork of this process.
     IdleChildren children;
 
@@ -264,11 +283,12 @@ int main(int argc, char** argv) {
     const std::string loadAtEnd = loadAverage();
 
     std::printf("\nMedians of process CPU time (wall time in brackets), ms per pass:\n");
-    std::printf("%7s %7s %16s %16s %16s %16s %9s %9s %8s\n", "extra", "procs", "floor", "snapshot", "tick",
-                "tick+100 hidden", "snap/flr", "tick/flr", "hidden*");
+    std::printf("%7s %7s %16s %16s %16s %16s %16s %9s %9s %9s %8s\n", "extra", "procs", "floor", "floor kept",
+                "snapshot", "tick", "tick+100 hidden", "snap/flr", "tick/flr", "tick/kept", "hidden*");
     for (const int extra : options.extra) {
         const std::string suffix = "/extra:" + std::to_string(extra);
         const Times floor = reporter.medians["floor" + suffix];
+        const Times keptFloor = reporter.medians["floor_kept" + suffix];
         const Times snapshot = reporter.medians["snapshot" + suffix];
         const Times full = reporter.medians["tick" + suffix];
         const Times hidden = reporter.medians["tick_hidden100" + suffix];
@@ -280,16 +300,17 @@ int main(int argc, char** argv) {
         };
         const double snapshotRatio = snapshot.cpuMs / floor.cpuMs;
         const double tickRatio = full.cpuMs / floor.cpuMs;
+        const double keptRatio = full.cpuMs / keptFloor.cpuMs;
         const double hiddenApart = hidden.cpuMs / full.cpuMs - 1.0;
-        std::printf("%7d %7zu %16s %16s %16s %16s %9.2f %9.2f %+7.1f%%\n", extra, processes[extra], cell(floor).c_str(),
-                    cell(snapshot).c_str(), cell(full).c_str(), cell(hidden).c_str(), snapshotRatio, tickRatio,
-                    hiddenShare * 100.0);
+        std::printf("%7d %7zu %16s %16s %16s %16s %16s %9.2f %9.2f %9.2f %+7.1f%%\n", extra, processes[extra],
+                    cell(floor).c_str(), cell(keptFloor).c_str(), cell(snapshot).c_str(), cell(full).c_str(),
+                    cell(hidden).c_str(), snapshotRatio, tickRatio, keptRatio, hiddenShare * 100.0);
         std::printf(
-            "RESULT extra=%d processes=%zu floor_ms=%.4f snapshot_ms=%.4f tick_ms=%.4f "
+            "RESULT extra=%d processes=%zu floor_ms=%.4f floor_kept_ms=%.4f snapshot_ms=%.4f tick_ms=%.4f "
             "tick_hidden_ms=%.4f floor_wall_ms=%.4f tick_wall_ms=%.4f snapshot_ratio=%.3f "
-            "tick_ratio=%.3f hidden_overhead=%.4f hidden_overhead_apart=%.4f\n",
-            extra, processes[extra], floor.cpuMs, snapshot.cpuMs, full.cpuMs, hidden.cpuMs, floor.realMs, full.realMs,
-            snapshotRatio, tickRatio, hiddenShare, hiddenApart);
+            "tick_ratio=%.3f tick_kept_ratio=%.3f hidden_overhead=%.4f hidden_overhead_apart=%.4f\n",
+            extra, processes[extra], floor.cpuMs, keptFloor.cpuMs, snapshot.cpuMs, full.cpuMs, hidden.cpuMs,
+            floor.realMs, full.realMs, snapshotRatio, tickRatio, keptRatio, hiddenShare, hiddenApart);
     }
     std::printf("* what 100 hidden names add to a tick, from hidden_pair (ticks with and without them in turn)\n");
     std::printf("load at end: %s\n", loadAtEnd.c_str());

@@ -14,6 +14,7 @@
 
 #include "app/Unit1.h"
 #include "platform/PlatformBackends.h"
+#include "platform/linux/OpenFileLimit.h"
 #include "platform/linux/ProcSnapshotSource.h"
 
 #include <QApplication>
@@ -53,6 +54,8 @@ struct Sample {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program does at its start.
+    tervane::linux_proc::raiseOpenFileLimit();
     tervane::bench::IdleChildren children;
     int ticks = 10000;
     int spaced = 0;

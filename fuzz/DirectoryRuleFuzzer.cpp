@@ -5,6 +5,8 @@
 #include "fuzz/FuzzTarget.h"
 #include "monitor/ExecutableNameRule.h"
 
+#include "ShiftJis.h"
+
 namespace {
 
 using tervane::ExecutableNameRule;
@@ -14,8 +16,7 @@ using tervane::removeDirectory;
 using tervane::fuzz::ExactCopy;
 using tervane::fuzz::isSameView;
 using tervane::fuzz::isSuffixView;
-
-bool isShiftJisLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+using tervane::testing::isShiftJisLeadByte;
 
 constexpr ExecutableNameRule kBackslashRule{'\\', false, nullptr};
 constexpr ExecutableNameRule kShiftJisBackslashRule{'\\', false, isShiftJisLeadByte};

@@ -5,12 +5,10 @@
 #include "ProcStatParser.h"
 #include "StatDescriptorCache.h"
 
-#include <algorithm>
 #include <utility>
 
 #include <dirent.h>
 #include <linux/magic.h>
-#include <sys/resource.h>
 #include <sys/vfs.h>
 
 namespace tervane::linux_proc {
@@ -37,15 +35,12 @@ bool isProcFileSystem(DIR* directory) {
 class ProcSnapshot final : public ProcessSnapshot {
 public:
     explicit ProcSnapshot(DirectoryHandle directory) : owned_(std::move(directory)), directory_(owned_.get()) {}
-    explicit ProcSnapshot(std::shared_ptr<StatDescriptorCache> cache)
-        : directory_(cache->directory()), cache_(std::move(cache)) {
+    ProcSnapshot(DIR* listing, StatDescriptorCache& cache) : directory_(listing), cache_(&cache) {
         cache_->setInUse(true);
-        cache_->beginWalk();
-        ::rewinddir(directory_);
     }
     ~ProcSnapshot() override {
         if (cache_) {
-            cache_->endWalk();
+            finishPass();
             cache_->setInUse(false);
         }
     }
@@ -53,11 +48,10 @@ public:
     ProcSnapshot& operator=(const ProcSnapshot&) = delete;
 
     bool first(ProcessEntry& entry) override {
-        if (cache_) {
-            cache_->restartWalk();
-        }
+        finishPass();
         ::rewinddir(directory_);
         ended_ = false;
+        passOpen_ = cache_ != nullptr;
         return next(entry);
     }
 
@@ -71,26 +65,28 @@ public:
             // A process that ended since the listing is simply not in the snapshot.
         }
         ended_ = true;
-        if (cache_) {
-            cache_->endWalk();
-        }
+        finishPass();
         return false;
     }
 
 private:
+    void finishPass() {
+        if (passOpen_) {
+            passOpen_ = false;
+            cache_->finishPass();
+        }
+    }
+
     bool readProcess(const char* pid, ProcessEntry& entry) {
         std::string_view text;
         if (cache_) {
-            text = cache_->readStat(pid, statBuffer_);
+            text = cache_->readStat(::dirfd(directory_), pid, statBuffer_);
         } else {
             path_.assign(pid).append("/stat");
             text = readSmallFile(::dirfd(directory_), path_, statBuffer_);
         }
         const auto stat = parseProcStat(text);
         if (!stat) {
-            if (cache_) {
-                cache_->discardLast();
-            }
             return false;
         }
         entry.processId = stat->processId;
@@ -109,8 +105,10 @@ private:
 
     DirectoryHandle owned_;
     DIR* directory_;
-    std::shared_ptr<StatDescriptorCache> cache_;
+    StatDescriptorCache* cache_ = nullptr;
     bool ended_ = false;
+    // A pass of first() and next() read through the cache and is not finished.
+    bool passOpen_ = false;
     std::string path_;
     ReadBuffer statBuffer_{};
     ReadBuffer cmdlineBuffer_{};
@@ -125,7 +123,7 @@ ProcSnapshotSource::~ProcSnapshotSource() = default;
 
 std::unique_ptr<ProcessSnapshot> ProcSnapshotSource::takeSnapshot() {
     if (cache_ && !cache_->inUse()) {
-        return std::make_unique<ProcSnapshot>(cache_);
+        return std::make_unique<ProcSnapshot>(listing_.get(), *cache_);
     }
     DirectoryHandle directory(::opendir(procRoot_.c_str()));
     if (!directory) {
@@ -134,39 +132,13 @@ std::unique_ptr<ProcessSnapshot> ProcSnapshotSource::takeSnapshot() {
     // Kept descriptors are only as good as procfs's promise that a reaped
     // process's files fail to read; another tree is read afresh each time.
     if (!cache_ && keptDescriptors_ > 0 && isProcFileSystem(directory.get())) {
-        cache_ = std::make_shared<StatDescriptorCache>(std::move(directory), keptDescriptors_);
-        return std::make_unique<ProcSnapshot>(cache_);
+        listing_ = std::move(directory);
+        cache_ = std::make_unique<StatDescriptorCache>(keptDescriptors_);
+        return std::make_unique<ProcSnapshot>(listing_.get(), *cache_);
     }
     return std::make_unique<ProcSnapshot>(std::move(directory));
 }
 
 std::size_t ProcSnapshotSource::keptDescriptorCount() const { return cache_ ? cache_->openCount() : 0; }
-
-std::size_t keptDescriptorCap() {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
-        return 0;
-    }
-    const rlim_t soft = limit.rlim_cur == RLIM_INFINITY ? kOpenFileTarget : limit.rlim_cur;
-    // A quarter of the limit, and never fewer than 256, stays free.
-    const rlim_t spare = std::max<rlim_t>(256, soft / 4);
-    if (soft <= spare) {
-        return 0;
-    }
-    return static_cast<std::size_t>(std::min<rlim_t>(soft - spare, kKeptDescriptorCeiling));
-}
-
-void raiseOpenFileLimit() {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
-        return;
-    }
-    const rlim_t target =
-        limit.rlim_max == RLIM_INFINITY ? kOpenFileTarget : std::min<rlim_t>(limit.rlim_max, kOpenFileTarget);
-    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < target) {
-        limit.rlim_cur = target;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
 
 }  // namespace tervane::linux_proc

@@ -1,60 +1,29 @@
 #include "StatDescriptorCache.h"
 
+#include "OpenFileLimit.h"
+
 #include <algorithm>
 #include <charconv>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace tervane::linux_proc {
 
-StatDescriptorCache::StatDescriptorCache(DirectoryHandle directory, std::size_t limit)
-    : directory_(std::move(directory)), limit_(limit) {}
-
 StatDescriptorCache::~StatDescriptorCache() {
-    closeAll(kept_);
-    closeAll(seen_);
+    closeKept();
+    kept_.swap(seen_);
+    closeKept();
 }
 
-void StatDescriptorCache::beginWalk() {
-    walking_ = true;
-    cursor_ = 0;
-}
-
-void StatDescriptorCache::restartWalk() {
-    if (walking_ && !seen_.empty()) {
-        const auto open = std::count_if(kept_.begin(), kept_.end(), [](const Kept& entry) { return entry.fd >= 0; });
-        // Reserved first, so that no descriptor is ever listed twice.
-        seen_.reserve(seen_.size() + static_cast<std::size_t>(open));
-        for (const Kept& entry : kept_) {
-            if (entry.fd >= 0) {
-                seen_.push_back(entry);
-            }
-        }
-        kept_.clear();
-        commitSeen();
-    }
-    beginWalk();
-}
-
-void StatDescriptorCache::endWalk() {
-    if (!walking_) {
-        return;
-    }
-    walking_ = false;
-    closeAll(kept_);
-    kept_.clear();
-    commitSeen();
-}
-
-std::string_view StatDescriptorCache::readStat(const char* name, ReadBuffer& buffer) {
-    lastKept_ = false;
+std::string_view StatDescriptorCache::readStat(int directory, const char* name, ReadBuffer& buffer) {
+    path_.assign(name).append("/stat");
     std::uint32_t pid = 0;
     const char* end = name + std::char_traits<char>::length(name);
     if (std::from_chars(name, end, pid).ptr != end) {
-        path_.assign(name).append("/stat");
-        return readSmallFile(::dirfd(directory()), path_, buffer);
+        return readSmallFile(directory, path_, buffer);
     }
     int fd = take(pid);
     if (fd >= 0) {
@@ -67,29 +36,33 @@ std::string_view StatDescriptorCache::readStat(const char* name, ReadBuffer& buf
         ::close(fd);
         --open_;
     }
-    path_.assign(name).append("/stat");
-    fd = ::openat(::dirfd(directory()), path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (open_ >= limit_) {
+        return readSmallFile(directory, path_, buffer);
+    }
+    fd = ::openat(directory, path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return {};
     }
     ++open_;
     const std::string_view text = readStatAt(fd, buffer);
-    if (!text.empty() && open_ <= limit_) {
-        keep(pid, fd);
-    } else {
+    if (text.empty()) {
         ::close(fd);
         --open_;
+        return {};
     }
+    keep(pid, fd);
     return text;
 }
 
-void StatDescriptorCache::discardLast() {
-    if (lastKept_) {
-        lastKept_ = false;
-        ::close(seen_.back().fd);
-        seen_.pop_back();
-        --open_;
+void StatDescriptorCache::finishPass() {
+    closeKept();
+    // /proc lists pids in ascending order; take() relies on the order.
+    if (!std::is_sorted(seen_.begin(), seen_.end())) {
+        std::sort(seen_.begin(), seen_.end());
     }
+    kept_.swap(seen_);
+    seen_.clear();
+    cursor_ = 0;
 }
 
 int StatDescriptorCache::take(std::uint32_t pid) {
@@ -109,7 +82,6 @@ int StatDescriptorCache::take(std::uint32_t pid) {
 void StatDescriptorCache::keep(std::uint32_t pid, int fd) {
     try {
         seen_.push_back({pid, fd});
-        lastKept_ = true;
     } catch (...) {
         ::close(fd);
         --open_;
@@ -117,23 +89,28 @@ void StatDescriptorCache::keep(std::uint32_t pid, int fd) {
     }
 }
 
-void StatDescriptorCache::commitSeen() {
-    if (!std::is_sorted(seen_.begin(), seen_.end())) {
-        std::sort(seen_.begin(), seen_.end());
-    }
-    std::swap(kept_, seen_);
-    seen_.clear();
-    cursor_ = 0;
-    lastKept_ = false;
-}
-
-void StatDescriptorCache::closeAll(std::vector<Kept>& entries) {
-    for (Kept& entry : entries) {
+void StatDescriptorCache::closeKept() {
+    for (Kept& entry : kept_) {
         if (entry.fd >= 0) {
             ::close(std::exchange(entry.fd, -1));
             --open_;
         }
     }
+    kept_.clear();
+}
+
+std::size_t keptDescriptorCap() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return 0;
+    }
+    const rlim_t soft = limit.rlim_cur == RLIM_INFINITY ? kOpenFileTarget : limit.rlim_cur;
+    // A quarter of the limit, and never fewer than 256, stays free.
+    const rlim_t spare = std::max<rlim_t>(256, soft / 4);
+    if (soft <= spare) {
+        return 0;
+    }
+    return static_cast<std::size_t>(std::min<rlim_t>(soft - spare, kKeptDescriptorCeiling));
 }
 
 }  // namespace tervane::linux_proc

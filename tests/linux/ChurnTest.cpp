@@ -1,13 +1,12 @@
 // Refreshes of the process table from the real /proc while processes of the
 // test's own come and go as fast as they can.
-#include "monitor/NumberText.h"
+#include "CaseNames.h"
 #include "monitor/ProcessTableRefresh.h"
 #include "tests/fakes/RecordingGrid.h"
-#include "tests/support/CaseNames.h"
 
+#include "ChildProcess.h"
 #include "RealSnapshotSources.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/WholeTransfers.h"
+#include "WholeTransfers.h"
 
 #include <gtest/gtest.h>
 
@@ -157,10 +156,6 @@ struct Churner {
     ::_exit(0);
 }
 
-bool isDecimal(const std::string& text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
-
 // One churn child as a tick listed it.
 struct Sighting {
     std::uint32_t processId;
@@ -226,13 +221,11 @@ TEST_P(ChurnTest, EveryRowIsOneWholeProcessWhileProcessesComeAndGo) {
             const ProcessEntry& entry = entries[i];
             const int row = static_cast<int>(i) + 1;
             EXPECT_TRUE(listed.insert(entry.processId).second) << "pid " << entry.processId << " listed twice";
-            EXPECT_TRUE(isDecimal(grid.cell(kColumnId, row)));
-            EXPECT_TRUE(isDecimal(grid.cell(kColumnParent, row)));
-            EXPECT_TRUE(isDecimal(grid.cell(kColumnThreads, row)));
-            EXPECT_EQ(grid.cell(kColumnId, row), NumberText(entry.processId).view());
-            EXPECT_EQ(grid.cell(kColumnParent, row), NumberText(entry.parentProcessId).view());
-            EXPECT_EQ(grid.cell(kColumnProgram, row), removeDirectory(entry.exeFile, kLinuxExecutableNameRule));
-            EXPECT_EQ(grid.cell(kColumnThreads, row), NumberText(entry.threadCount).view());
+            EXPECT_EQ(grid.cell(kColumnId, row), std::to_string(entry.processId));
+            EXPECT_EQ(grid.cell(kColumnParent, row), std::to_string(entry.parentProcessId));
+            // A name read from /proc is never an absolute path: it shows as it is.
+            EXPECT_EQ(grid.cell(kColumnProgram, row), entry.exeFile);
+            EXPECT_EQ(grid.cell(kColumnThreads, row), std::to_string(entry.threadCount));
             // The kernel writes no thread only for a process already reaped.
             EXPECT_GE(entry.threadCount, 1u) << "pid " << entry.processId << " parent " << entry.parentProcessId;
 

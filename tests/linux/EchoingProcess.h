@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/ChildProcess.h"
+#include "ChildProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // lines), read from the real /proc for processes this test starts.
 #include "platform/PlatformBackends.h"
 
+#include "CaseNames.h"
+#include "ChildProcess.h"
 #include "EchoingProcess.h"
 #include "SnapshotRows.h"
-#include "tests/support/CaseNames.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TemporaryDirectory.h"
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
     Names, HostileTaskNameTest,
     ::testing::Values(
         TaskNameCase{"spaces and parentheses", "a (b) c"sv, "a (b) c"sv},
+        TaskNameCase{"fake fields between parentheses", "a) R 1 2 (b"sv, "a) R 1 2 (b"sv},
+        TaskNameCase{"ending in a closing parenthesis", "ends with )"sv, "ends with )"sv},
+        TaskNameCase{"empty parentheses", "()"sv, "()"sv},
         TaskNameCase{"a whole stat line", "1 (x) S 0 0\n"sv, "1 (x) S 0 0\n"sv},
         TaskNameCase{"15 bytes of fake fields", ") S 1 1 1 1 1 1"sv, ") S 1 1 1 1 1 1"sv},
         TaskNameCase{"only closing parentheses", ")))))))))))))))"sv, ")))))))))))))))"sv},
@@ -129,6 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
         TaskNameCase{"cut inside a character", "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4"sv,
                      "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3"sv},
         TaskNameCase{"longer than the kernel keeps", "tervane hostile name"sv, "tervane hostile"sv},
+        // Its command line, the test's own, is read too and must not replace it.
+        TaskNameCase{"15 bytes that do not start argv[0]", "fifteen bytes )"sv, "fifteen bytes )"sv},
+        // A task name is never a path: this is not sshd.
+        TaskNameCase{"a name that looks like a path", "/bin/sshd"sv, "/bin/sshd"sv},
         TaskNameCase{"only spaces", "   "sv, "   "sv}, TaskNameCase{"empty", ""sv, ""sv}),
     NameCaseByWhat());
 
@@ -176,6 +183,8 @@ TEST_P(HostileExecutableTest, RowShowsTheFileNameOfTheExecutable) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, HostileExecutableTest,
     ::testing::Values(
+        ExecutableCase{"a long plain name", "d", "tervane-test-cat-with-a-long-name",
+                       "tervane-test-cat-with-a-long-name"},
         ExecutableCase{"spaces and letters beyond ASCII", "dir with spaces \xc3\xbc", "tervane c\xc3\xa4t long-name",
                        "tervane c\xc3\xa4t long-name"},
         ExecutableCase{"cut inside a character", "\xc3\xb1", "tervane-cattt-\xc3\xbclong",

@@ -1,8 +1,8 @@
 // Thousands of refreshes from the real /proc, as hours of the 700 ms timer
 // would run them: no descriptor and no memory may pile up.
+#include "CaseNames.h"
 #include "monitor/ProcessTableRefresh.h"
 #include "tests/fakes/RecordingGrid.h"
-#include "tests/support/CaseNames.h"
 
 #include "OpenDescriptors.h"
 #include "RealSnapshotSources.h"

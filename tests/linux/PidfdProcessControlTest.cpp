@@ -1,9 +1,10 @@
 #include "platform/linux/PidfdProcessControl.h"
 
+#include "ChildProcess.h"
+#include "NextPid.h"
 #include "OpenDescriptors.h"
+#include "OwnPidNamespace.h"
 #include "platform/linux/ProcStatParser.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/OwnPidNamespace.h"
 
 #include <gtest/gtest.h>
 

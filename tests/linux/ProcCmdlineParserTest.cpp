@@ -1,6 +1,6 @@
 #include "platform/linux/ProcCmdlineParser.h"
 
-#include "tests/support/CaseNames.h"
+#include "CaseNames.h"
 
 #include <gtest/gtest.h>
 

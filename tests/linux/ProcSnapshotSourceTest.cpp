@@ -1,10 +1,12 @@
 #include "platform/linux/ProcSnapshotSource.h"
 
+#include "ChildProcess.h"
 #include "EchoingProcess.h"
+#include "NamedChild.h"
+#include "NextPid.h"
 #include "OpenDescriptors.h"
 #include "SnapshotRows.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TemporaryDirectory.h"
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +27,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -38,8 +39,10 @@ namespace {
 using namespace std::string_literals;
 using namespace std::string_view_literals;
 using ::tervane::testing::ChildProcess;
+using ::tervane::testing::chooseNextPid;
 using ::tervane::testing::EchoingProcess;
 using ::tervane::testing::findRow;
+using ::tervane::testing::forkNamedChild;
 using ::tervane::testing::Row;
 using ::tervane::testing::startEchoing;
 using ::tervane::testing::TemporaryDirectory;
@@ -171,22 +174,6 @@ TEST_F(RealProcSnapshotTest, ListsTheTestItself) {
     EXPECT_EQ(row->exeFile, program_invocation_short_name);
 }
 
-// A running copy of cat that holds its input open, so it waits for more.
-TEST_F(RealProcSnapshotTest, ShowsTheWholeFileNameOfAProgramWithALongName) {
-    TemporaryDirectory directory;
-    ASSERT_FALSE(directory.path().empty());
-    const fs::path program = directory.path() / "tervane-test-cat-with-a-long-name";
-    ASSERT_TRUE(fs::copy_file("/bin/cat", program));
-    fs::permissions(program, fs::perms::owner_all);
-    EchoingProcess cat;
-    ASSERT_NO_FATAL_FAILURE(startEchoing(program, {program.string()}, cat));
-
-    const std::optional<Row> row = findRow(snapshotRows(), cat.process.pid());
-    ASSERT_TRUE(row.has_value());
-    const auto pid = static_cast<std::uint32_t>(cat.process.pid());
-    EXPECT_EQ(*row, (Row{pid, self_, 1, "tervane-test-cat-with-a-long-name"}));
-}
-
 // A script started through its "#!" line: the kernel names the task after
 // the script, cut to 15 bytes, and argv[0] is the interpreter. The script
 // echoes a byte, then waits for its input to close.
@@ -208,44 +195,11 @@ TEST_P(ScriptNameTest, ShowsTheWholeFileNameOfAScriptWithALongName) {
 
 INSTANTIATE_TEST_SUITE_P(Interpreters, ScriptNameTest, ::testing::Values("#!/bin/sh"sv, "#!/bin/sh -e"sv));
 
-class TaskNameTest : public RealProcSnapshotTest, public ::testing::WithParamInterface<std::string_view> {};
-
-TEST_P(TaskNameTest, ShowsTheTaskNameAsTheKernelHoldsIt) {
-    const std::string name(GetParam());
-    ChildProcess child =
-        ::tervane::testing::forkWaitingChild([&name] { return ::prctl(PR_SET_NAME, name.c_str(), 0, 0, 0) == 0; });
-    ASSERT_TRUE(child.running());
-
-    const std::optional<Row> row = findRow(snapshotRows(), child.pid());
-    ASSERT_TRUE(row.has_value());
-    EXPECT_EQ(*row, (Row{static_cast<std::uint32_t>(child.pid()), self_, 1, name}));
-}
-
-// The last name is 15 bytes, so its command line, the test's own, is read too
-// and must not replace it.
-INSTANTIATE_TEST_SUITE_P(Names, TaskNameTest,
-                         ::testing::Values("with spaces"sv, "a) R 1 2 (b"sv, "ends with )"sv, "()"sv, "line\nbreak)"sv,
-                                           "fifteen bytes )"sv, "/bin/sshd"sv));
-
-void* waitForever(void*) {
-    for (;;) {
-        ::pause();
-    }
-}
-
 class ThreadCountTest : public RealProcSnapshotTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ThreadCountTest, CountsThreadsAndListsOnlyTheProcess) {
     const int extraThreads = GetParam();
-    ChildProcess child = ::tervane::testing::forkWaitingChild([extraThreads] {
-        for (int i = 0; i < extraThreads; ++i) {
-            pthread_t thread;
-            if (::pthread_create(&thread, nullptr, &waitForever, nullptr) != 0) {
-                return false;
-            }
-        }
-        return true;
-    });
+    ChildProcess child = forkNamedChild("tv-threads", extraThreads);
     ASSERT_TRUE(child.running());
 
     const std::vector<Row> rows = snapshotRows();
@@ -359,25 +313,12 @@ std::size_t statDescriptorCount() {
     return count;
 }
 
-// A waiting child under task name `name`, with `extraThreads` more threads.
-ChildProcess namedChild(const std::string& name, int extraThreads = 0) {
-    return ::tervane::testing::forkWaitingChild([&name, extraThreads] {
-        for (int i = 0; i < extraThreads; ++i) {
-            pthread_t thread;
-            if (::pthread_create(&thread, nullptr, &waitForever, nullptr) != 0) {
-                return false;
-            }
-        }
-        return ::prctl(PR_SET_NAME, name.c_str(), 0, 0, 0) == 0;
-    });
-}
-
 class DescriptorCapTest : public RealProcSnapshotTest, public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(DescriptorCapTest, ListsEveryProcessAndKeepsNoMoreThanTheCap) {
     const std::size_t cap = GetParam();
-    ChildProcess a = namedChild("tv-kept-a");
-    ChildProcess b = namedChild("tv-kept-b", 2);
+    ChildProcess a = forkNamedChild("tv-kept-a");
+    ChildProcess b = forkNamedChild("tv-kept-b", 2);
     ASSERT_TRUE(a.running() && b.running());
     const Row rowA{static_cast<std::uint32_t>(a.pid()), self_, 1, "tv-kept-a"};
     const Row rowB{static_cast<std::uint32_t>(b.pid()), self_, 3, "tv-kept-b"};
@@ -429,7 +370,7 @@ class VanishedProcessTest : public RealProcSnapshotTest, public ::testing::WithP
 
 TEST_P(VanishedProcessTest, ItsDescriptorIsClosedByTheEndOfTheNextSnapshot) {
     ProcSnapshotSource source("/proc", kNoCap);
-    ChildProcess child = namedChild("tv-vanishing");
+    ChildProcess child = forkNamedChild("tv-vanishing");
     ASSERT_TRUE(child.running());
     const pid_t pid = child.pid();
     ASSERT_TRUE(findRow(walk(*source.takeSnapshot()), pid).has_value());
@@ -453,19 +394,11 @@ TEST_P(VanishedProcessTest, ItsDescriptorIsClosedByTheEndOfTheNextSnapshot) {
 INSTANTIATE_TEST_SUITE_P(Walks, VanishedProcessTest,
                          ::testing::Values(NextWalk::ToTheEnd, NextWalk::AbandonedAfterFirst));
 
-// Makes `pid` the next pid the kernel hands out in this pid namespace, if it
-// is free by then; false where that is not allowed.
-bool chooseNextPid(pid_t pid) {
-    std::ofstream lastPid("/proc/sys/kernel/ns_last_pid");
-    lastPid << pid - 1 << std::flush;
-    return static_cast<bool>(lastPid);
-}
-
 TEST_F(RealProcSnapshotTest, AKeptDescriptorNeverReadsTheProcessThatReusedItsPid) {
     ProcSnapshotSource source("/proc", kNoCap);
     // Any process on the machine may take the pid first; try again then.
     for (int attempt = 0; attempt < 50; ++attempt) {
-        ChildProcess old = namedChild("tv-pid-old", 2);
+        ChildProcess old = forkNamedChild("tv-pid-old", 2);
         ASSERT_TRUE(old.running());
         const pid_t pid = old.pid();
         const auto processId = static_cast<std::uint32_t>(pid);
@@ -476,7 +409,7 @@ TEST_F(RealProcSnapshotTest, AKeptDescriptorNeverReadsTheProcessThatReusedItsPid
         if (!chooseNextPid(pid)) {
             GTEST_SKIP() << "the next pid cannot be chosen here (needs CAP_SYS_ADMIN)";
         }
-        ChildProcess reused = namedChild("tv-pid-new");
+        ChildProcess reused = forkNamedChild("tv-pid-new");
         ASSERT_TRUE(reused.running());
         if (reused.pid() != pid) {
             continue;
@@ -575,22 +508,22 @@ TEST_P(ExecNameTest, AProcessThatExecsShowsItsNewNameAtTheNextSnapshot) {
 // The second name is cut in the task name and comes whole from the command line.
 INSTANTIATE_TEST_SUITE_P(Names, ExecNameTest, ::testing::Values("tv-exec-after"sv, "tervane-exec-after-long-name"sv));
 
-TEST_F(RealProcSnapshotTest, KeptDescriptorsServeOneWalkAtATimeAndOutliveNoSnapshot) {
-    ChildProcess child = namedChild("tv-two-walks");
+TEST_F(RealProcSnapshotTest, KeptDescriptorsServeOneWalkAtATime) {
+    ChildProcess child = forkNamedChild("tv-two-walks");
     ASSERT_TRUE(child.running());
     const Row expected{static_cast<std::uint32_t>(child.pid()), self_, 1, "tv-two-walks"};
     const std::set<int> before = ::tervane::testing::openDescriptors();
     {
-        auto source = std::make_unique<ProcSnapshotSource>("/proc", kNoCap);
-        const std::unique_ptr<ProcessSnapshot> first = source->takeSnapshot();
-        const std::unique_ptr<ProcessSnapshot> second = source->takeSnapshot();
+        ProcSnapshotSource source("/proc", kNoCap);
+        const std::unique_ptr<ProcessSnapshot> first = source.takeSnapshot();
+        const std::unique_ptr<ProcessSnapshot> second = source.takeSnapshot();
         ASSERT_NE(first, nullptr);
         ASSERT_NE(second, nullptr);
         ProcessEntry entry;
         ASSERT_TRUE(first->first(entry));
         EXPECT_EQ(findRow(walk(*second), child.pid()), expected);
-        source.reset();
         EXPECT_EQ(findRow(walk(*first), child.pid()), expected);
+        EXPECT_EQ(statDescriptorCount(), source.keptDescriptorCount());
     }
     EXPECT_EQ(::tervane::testing::openDescriptors(), before);
 }

@@ -1,6 +1,6 @@
 #include "platform/linux/ProcStatParser.h"
 
-#include "tests/support/CaseNames.h"
+#include "CaseNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "monitor/ExecutableNameRule.h"
 
-#include "tests/support/CaseNames.h"
+#include "CaseNames.h"
+#include "ShiftJis.h"
 
 #include <gtest/gtest.h>
 
 namespace tervane {
 namespace {
 
-// Lead bytes of Shift-JIS, whose trail bytes include 0x5C.
-bool isShiftJisLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+using ::tervane::testing::isShiftJisLeadByte;
 
 struct Case {
     const char* what;

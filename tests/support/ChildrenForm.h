@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tests/support/ChildOnlyProcessControl.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/OwnChildrenSnapshotSource.h"
-#include "tests/support/TestForm.h"
+#include "ChildOnlyProcessControl.h"
+#include "ChildProcess.h"
+#include "OwnChildrenSnapshotSource.h"
+#include "TestForm.h"
 
 #include "platform/PlatformBackends.h"
 

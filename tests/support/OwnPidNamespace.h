@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -51,14 +50,6 @@ inline int runInOwnPidNamespace(bool ownProc, const std::function<int()>& body) 
     while (outer > 0 && ::waitpid(outer, &status, 0) < 0 && errno == EINTR) {
     }
     return outer > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-}
-
-// Makes `pid` the next pid the kernel hands out in the caller's pid
-// namespace, if it is free by then; false where that is not allowed.
-inline bool chooseNextPid(pid_t pid) {
-    std::ofstream lastPid("/proc/sys/kernel/ns_last_pid");
-    lastPid << pid - 1 << std::flush;
-    return static_cast<bool>(lastPid);
 }
 
 }  // namespace tervane::testing

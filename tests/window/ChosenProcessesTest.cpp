@@ -1,5 +1,6 @@
-#include "tests/support/ChildrenForm.h"
-#include "tests/support/OwnPidNamespace.h"
+#include "ChildrenForm.h"
+#include "NextPid.h"
+#include "OwnPidNamespace.h"
 
 #include "app/TervaneApplication.h"
 

@@ -1,7 +1,8 @@
+#include "QtTestMain.h"
 // The window on a dense screen: at a device pixel ratio of 2, and of 1.5
 // where logical positions fall between pixels. ctest runs it at each scale,
 // on the offscreen platform and on an X server that says 192 dpi.
-#include "tests/support/TestForm.h"
+#include "TestForm.h"
 
 #include "app/TervaneApplication.h"
 
@@ -98,9 +99,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    tervane::TervaneApplication application(argc, argv);
-    DenseScreenTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TERVANE_QTEST_MAIN(DenseScreenTest)
 #include "DenseScreenTest.moc"

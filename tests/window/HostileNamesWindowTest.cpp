@@ -1,8 +1,9 @@
+#include "QtTestMain.h"
 // Hostile task names through the real /proc into the window's grid: what a
 // row shows must stay one line of text, with its own numbers.
-#include "tests/support/ChildProcess.h"
-#include "tests/support/OwnChildrenSnapshotSource.h"
-#include "tests/support/TestForm.h"
+#include "ChildProcess.h"
+#include "OwnChildrenSnapshotSource.h"
+#include "TestForm.h"
 #include "tests/window/DisplayTextCases.h"
 
 #include "app/TervaneApplication.h"
@@ -69,9 +70,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    tervane::TervaneApplication application(argc, argv);
-    HostileNamesWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TERVANE_QTEST_MAIN(HostileNamesWindowTest)
 #include "HostileNamesWindowTest.moc"

@@ -1,6 +1,5 @@
-#include "tests/support/TestForm.h"
-
-#include "app/TervaneApplication.h"
+#include "QtTestMain.h"
+#include "TestForm.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
@@ -198,9 +197,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    tervane::TervaneApplication application(argc, argv);
-    KeyboardAndAccessibilityTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TERVANE_QTEST_MAIN(KeyboardAndAccessibilityTest)
 #include "KeyboardAndAccessibilityTest.moc"

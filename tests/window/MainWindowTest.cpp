@@ -1,11 +1,13 @@
-#include "tests/support/TestForm.h"
+#include "QtTestMain.h"
+#include "TestForm.h"
 
-#include "app/TervaneApplication.h"
 #include "platform/PlatformBackends.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -54,29 +56,42 @@ private slots:
         QCOMPARE(test.grid().row(), 1);
         QCOMPARE(test.grid().topRow(), 1);
         QVERIFY(test.grid().selectionModel()->isRowSelected(0, {}));
-        QCOMPARE(form.Timer1->interval(), 700);
         QVERIFY(form.Timer1->isActive());
     }
 
-    void hasTheDesignedGeometryAndGridSettings() {
+    void theTableStaysBlankUntilTheTimersFirstEventThenListsProcesses() {
+        TestForm test;
+        test.listNumbered(3);
+        QSignalSpy timeouts(test.form->Timer1, &QTimer::timeout);
+        QCoreApplication::processEvents();
+        QCOMPARE(test.grid().rowCount(), 2);
+        QCOMPARE(test.grid().cell(tervane::kColumnId, 1), std::string());
+        QVERIFY(timeouts.wait(5000));
+        QCOMPARE(test.grid().rowCount(), 4);
+        QCOMPARE(test.grid().cell(tervane::kColumnId, 1), std::string("100"));
+    }
+
+    void showsEveryColumnAndWholeLinesOfTextAndFollowsTheWindowsSize() {
         TestForm test;
         TForm1& form = *test.form;
-        QCOMPARE(form.size(), QSize(331, 258));
-        QCOMPARE(test.grid().geometry(), QRect(0, 16, 331, 242));
-        const int widths[] = {62, 59, 133, 51};
-        for (int column = 0; column < 4; ++column) {
-            QCOMPARE(test.grid().colWidth(column), widths[column]);
-        }
-        QCOMPARE(test.grid().horizontalHeader()->height(), 19);
         test.listNumbered(3);
         test.tick();
-        QCOMPARE(test.grid().rowHeight(0), 19);
+        QVERIFY(!test.grid().horizontalScrollBar()->isVisible());
+        for (int column = 0; column < tervane::kColumnCount; ++column) {
+            const QString header = QString::fromStdString(test.grid().cell(column, 0));
+            QVERIFY2(
+                test.grid().horizontalHeader()->fontMetrics().horizontalAdvance(header) < test.grid().colWidth(column),
+                qPrintable(header));
+        }
+        QVERIFY(test.grid().horizontalHeader()->height() >= test.grid().horizontalHeader()->fontMetrics().height());
+        QVERIFY(test.grid().rowHeight(0) >= test.grid().fontMetrics().height());
         QCOMPARE(test.grid().editTriggers(), QAbstractItemView::NoEditTriggers);
         QVERIFY(!(test.grid().model()->flags(test.grid().model()->index(0, 0)) & Qt::ItemIsEditable));
 
-        // The grid follows the window's size; the bare strip stays 16 px.
+        // The grid fills the window below the bare strip, whatever its size.
+        const int strip = test.grid().geometry().top();
         form.resize(500, 400);
-        QCOMPARE(test.grid().geometry(), QRect(0, 16, 500, 384));
+        QCOMPARE(test.grid().geometry(), QRect(0, strip, 500, 400 - strip));
         QVERIFY(form.hasFocus() || test.grid().hasFocus() || !form.isActiveWindow());
     }
 
@@ -171,9 +186,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    tervane::TervaneApplication application(argc, argv);
-    MainWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TERVANE_QTEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"

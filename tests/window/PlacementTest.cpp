@@ -1,6 +1,5 @@
-#include "tests/support/TestForm.h"
-
-#include "app/TervaneApplication.h"
+#include "QtTestMain.h"
+#include "TestForm.h"
 
 #include <QAction>
 #include <QScreen>
@@ -92,9 +91,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    tervane::TervaneApplication application(argc, argv);
-    PlacementTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TERVANE_QTEST_MAIN(PlacementTest)
 #include "PlacementTest.moc"

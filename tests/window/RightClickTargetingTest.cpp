@@ -1,6 +1,5 @@
-#include "tests/support/TestForm.h"
-
-#include "app/TervaneApplication.h"
+#include "QtTestMain.h"
+#include "TestForm.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -224,9 +223,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    tervane::TervaneApplication application(argc, argv);
-    RightClickTargetingTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TERVANE_QTEST_MAIN(RightClickTargetingTest)
 #include "RightClickTargetingTest.moc"

@@ -1,7 +1,7 @@
 // The roads by which a run starts, fails and ends: errors shown where they
 // rise, an error that escapes start-up, Exit, and the signals that end a
 // session.
-#include "tests/support/TestForm.h"
+#include "TestForm.h"
 
 #include "app/ErrorBox.h"
 #include "app/StartUp.h"

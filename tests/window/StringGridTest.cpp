@@ -1,4 +1,5 @@
-#include "tests/support/TestForm.h"
+#include "QtTestMain.h"
+#include "TestForm.h"
 #include "tests/window/DisplayTextCases.h"
 
 #include "app/TervaneApplication.h"
@@ -178,9 +179,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    tervane::TervaneApplication application(argc, argv);
-    StringGridTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TERVANE_QTEST_MAIN(StringGridTest)
 #include "StringGridTest.moc"

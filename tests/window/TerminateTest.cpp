@@ -1,5 +1,5 @@
-#include "tests/support/ChildrenForm.h"
-#include "tests/support/OwnPidNamespace.h"
+#include "ChildrenForm.h"
+#include "OwnPidNamespace.h"
 
 #include "app/TervaneApplication.h"
 

@@ -2,7 +2,7 @@
 // where its window can be centred and kept on top. Run by
 // scripts/on-wayland-desktop, with WAYLAND_DISPLAY and DISPLAY both set, and
 // by scripts/on-x11-desktop, under a window manager that keeps windows above.
-#include "tests/support/TestForm.h"
+#include "TestForm.h"
 
 #include "app/DesktopCentring.h"
 #include "app/PlatformChoice.h"

@@ -1,6 +1,5 @@
-#include "tests/support/TestForm.h"
-
-#include "app/TervaneApplication.h"
+#include "QtTestMain.h"
+#include "TestForm.h"
 
 #include <QAction>
 #include <QMenu>
@@ -147,9 +146,5 @@ protected:
     }
 };
 
-int main(int argc, char** argv) {
-    tervane::TervaneApplication application(argc, argv);
-    WindowCommandsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TERVANE_QTEST_MAIN(WindowCommandsTest)
 #include "WindowCommandsTest.moc"

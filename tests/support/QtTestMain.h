@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/TervaneApplication.h"
+
+#include <QTest>
+
+// main() of a Qt Test program, under the program's own application object.
+#define TERVANE_QTEST_MAIN(TestClass)                        \
+    int main(int argc, char** argv) {                        \
+        tervane::TervaneApplication application(argc, argv); \
+        TestClass test;                                      \
+        return QTest::qExec(&test, argc, argv);              \
+    }
