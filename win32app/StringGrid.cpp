@@ -321,6 +321,14 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        // The menu key and Shift+F10 ask for the grid's menu from the keyboard.
+        if (wParam == VK_APPS || (wParam == VK_F10 && shiftHeld())) {
+            return handleMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window_), -1);
+        }
+        if (message == WM_SYSKEYDOWN) {
+            return ::DefWindowProcA(window_, message, wParam, lParam);
+        }
         keyDown(wParam);
         return 0;
     case WM_MOUSEWHEEL:

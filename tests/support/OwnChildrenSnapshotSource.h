@@ -2,12 +2,7 @@
 
 #include "monitor/ProcessSnapshotSource.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
 #include <unistd.h>
-#endif
-#include <cstdint>
 #include <memory>
 
 namespace tervane::testing {
@@ -32,11 +27,7 @@ private:
 
     private:
         bool skipStrangers(bool found, ProcessEntry& entry) {
-#ifdef _WIN32
-            const auto self = static_cast<std::uint32_t>(::GetCurrentProcessId());
-#else
             const auto self = static_cast<std::uint32_t>(::getpid());
-#endif
             while (found && entry.parentProcessId != self) {
                 found = inner_->next(entry);
             }

@@ -107,6 +107,7 @@ struct TextCase {
     const char* message;
     const char* shown;
 };
+void PrintTo(const TextCase& c, std::ostream* out) { *out << '"' << c.message << '"'; }
 
 class ErrorBoxTextTest : public ::testing::TestWithParam<TextCase> {};
 

@@ -103,6 +103,7 @@ private:
 };
 
 enum class Ending { CloseButton, Exit };
+void PrintTo(Ending ending, std::ostream* out) { *out << (ending == Ending::Exit ? "Exit" : "close button"); }
 
 class ProgramTest : public ::testing::TestWithParam<Ending> {};
 

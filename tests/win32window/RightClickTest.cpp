@@ -45,6 +45,7 @@ struct RightPressCase {
     std::vector<int> expected;
     int expectedTopRow;
 };
+void PrintTo(const RightPressCase& c, std::ostream* out) { *out << c.name; }
 
 class RightClickTest : public ListedWindowTest, public ::testing::WithParamInterface<RightPressCase> {};
 
@@ -119,6 +120,13 @@ TEST_F(ListedWindowTest, ARightClickOnTheStripOpensTheWindowsMenuAndOnTheGridThe
     EXPECT_EQ(menuOpenedBy(rightClick(gridWindow(), 50, 5)), form->PopupMenu1);    // the header
     EXPECT_EQ(menuOpenedBy(rightClick(gridWindow(), 50, 100)), form->PopupMenu1);  // below the rows
     EXPECT_EQ(menuOpenedBy(rightClick(gridWindow(), 400, 30)), form->PopupMenu1);  // right of the columns
+}
+
+TEST_F(ListedWindowTest, TheMenuKeyOpensTheGridsMenuOverTheSelectionUnchanged) {
+    list(6);
+    form->sgProcs->selectRows(2, 4);
+    EXPECT_EQ(menuOpenedBy([&] { ::SendMessageA(gridWindow(), WM_KEYDOWN, VK_APPS, 0); }), form->PopupMenu1);
+    EXPECT_EQ(grid().selectedRows(), (std::vector<int>{2, 3, 4}));
 }
 
 std::vector<std::string> captionsOf(HMENU menu) {

@@ -48,10 +48,18 @@ TEST(StartUpTest, ShowsTheHeadersAndTheSelectedBlankRowUntilTheFirstTickAbout700
     EXPECT_EQ(grid.selectedRows(), std::vector<int>{1});
     EXPECT_EQ(::GetFocus(), form.sgProcs->handle());
 
+    // The timer counts from the window's creation; its tick waits for the
+    // message loop, which a slow first showing of the window may delay.
+    const Clock::time_point loopStarts = Clock::now();
     ASSERT_TRUE(pumpUntil([&] { return clock.firstTick.has_value(); }, 5000));
-    const auto firstTickAfter = std::chrono::duration_cast<std::chrono::milliseconds>(*clock.firstTick - created);
-    EXPECT_GE(firstTickAfter.count(), 650);
-    EXPECT_LT(firstTickAfter.count(), 3000);
+    using std::chrono::milliseconds;
+    EXPECT_GE(std::chrono::duration_cast<milliseconds>(*clock.firstTick - created).count(), 650);
+    if (loopStarts - created < milliseconds(700)) {
+        EXPECT_LT(std::chrono::duration_cast<milliseconds>(*clock.firstTick - created).count(), 1500);
+    } else {
+        // Already due: the tick is the loop's first business.
+        EXPECT_LT(std::chrono::duration_cast<milliseconds>(*clock.firstTick - loopStarts).count(), 800);
+    }
     EXPECT_EQ(grid.text(0, kColumnProgram), "System");
     HideList.reset();
 }
@@ -76,6 +84,7 @@ struct CentringCase {
     RECT desktop;
     POINT expected;
 };
+void PrintTo(const CentringCase& c, std::ostream* out) { *out << c.name; }
 
 class CentringTest : public ::testing::TestWithParam<CentringCase> {};
 

@@ -5,6 +5,7 @@ namespace tervane::testing {
 namespace {
 
 enum class Route { Menu, DoubleClick };
+void PrintTo(Route route, std::ostream* out) { *out << (route == Route::Menu ? "menu" : "double-click"); }
 
 class TerminateTest : public WindowTest, public ::testing::WithParamInterface<Route> {};
 

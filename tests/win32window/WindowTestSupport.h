@@ -5,7 +5,6 @@
 #include "platform/win32/AnsiTextRules.h"
 #include "platform/win32/ToolhelpSnapshotSource.h"
 #include "platform/win32/Win32ProcessControl.h"
-#include "tests/support/OwnChildrenSnapshotSource.h"
 #include "win32app/Unit1.h"
 
 #include <commctrl.h>
@@ -48,6 +47,41 @@ private:
     std::shared_ptr<std::set<std::uint32_t>> children_;
 };
 
+// The real ToolHelp snapshot showing only the children a test started
+// itself (Wine may give a test other children, such as conhost.exe).
+class OwnChildrenSnapshotSource final : public ProcessSnapshotSource {
+public:
+    explicit OwnChildrenSnapshotSource(std::shared_ptr<std::set<std::uint32_t>> children)
+        : children_(std::move(children)) {}
+
+    std::unique_ptr<ProcessSnapshot> takeSnapshot() override {
+        auto snapshot = real_.takeSnapshot();
+        return snapshot ? std::make_unique<Filtered>(std::move(snapshot), *children_) : nullptr;
+    }
+
+private:
+    class Filtered final : public ProcessSnapshot {
+    public:
+        Filtered(std::unique_ptr<ProcessSnapshot> inner, const std::set<std::uint32_t>& children)
+            : inner_(std::move(inner)), children_(children) {}
+        bool first(ProcessEntry& entry) override { return skipStrangers(inner_->first(entry), entry); }
+        bool next(ProcessEntry& entry) override { return skipStrangers(inner_->next(entry), entry); }
+
+    private:
+        bool skipStrangers(bool found, ProcessEntry& entry) {
+            while (found && (entry.parentProcessId != ::GetCurrentProcessId() || !children_.count(entry.processId))) {
+                found = inner_->next(entry);
+            }
+            return found;
+        }
+        std::unique_ptr<ProcessSnapshot> inner_;
+        const std::set<std::uint32_t>& children_;
+    };
+
+    win32::ToolhelpSnapshotSource real_;
+    std::shared_ptr<std::set<std::uint32_t>> children_;
+};
+
 // The real ToolHelp snapshot showing only this test's children, and a
 // control that ends nothing else.
 struct OwnChildrenBackends {
@@ -57,8 +91,8 @@ struct OwnChildrenBackends {
     PlatformBackends make() {
         auto ownControl = std::make_unique<OwnChildrenProcessControl>(children);
         control = ownControl.get();
-        return {std::make_unique<OwnChildrenSnapshotSource>(std::make_unique<win32::ToolhelpSnapshotSource>()),
-                std::move(ownControl), win32::kWin32ExecutableNameRule, &win32::ansiNamesEqualIgnoringCase};
+        return {std::make_unique<OwnChildrenSnapshotSource>(children), std::move(ownControl),
+                win32::kWin32ExecutableNameRule, &win32::ansiNamesEqualIgnoringCase};
     }
 };
 
