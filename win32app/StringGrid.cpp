@@ -96,8 +96,16 @@ void StringGrid::setTopRow(int row) {
 }
 
 void StringGrid::rightPress(int y) {
+    const RowSelection before = selection();
     if (rows_.press(GridButton::Right, y, false)) {
-        viewChanged();
+        userSelected(before);
+    }
+}
+
+void StringGrid::userSelected(const RowSelection& before) {
+    viewChanged();
+    if (onUserSelect && selection() != before) {
+        onUserSelect();
     }
 }
 
@@ -159,8 +167,9 @@ void StringGrid::press(GridButton button, WPARAM keys, LPARAM at) {
     const int y = GET_Y_LPARAM(at);
     if (button == GridButton::Left) {
         sizingColumn_ = columnBorderAt(x, y);
+        const RowSelection before = selection();
         if (sizingColumn_ < 0 && rows_.press(GridButton::Left, y, (keys & MK_SHIFT) != 0)) {
-            viewChanged();
+            userSelected(before);
         }
         draggingRows_ = sizingColumn_ < 0 && rows_.rowAt(y) >= GridRows::kFixedRows;
         ::SetCapture(window_);
@@ -172,6 +181,7 @@ void StringGrid::press(GridButton button, WPARAM keys, LPARAM at) {
 
 void StringGrid::keyDown(WPARAM key) {
     const bool extend = shiftHeld();
+    const RowSelection before = selection();
     switch (key) {
     case VK_UP:
         rows_.moveBy(-1, extend);
@@ -194,7 +204,7 @@ void StringGrid::keyDown(WPARAM key) {
     default:
         return;
     }
-    viewChanged();
+    userSelected(before);
 }
 
 void StringGrid::scrollVertically(WORD request) {
@@ -305,8 +315,9 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             setColumnWidth(sizingColumn_, GET_X_LPARAM(lParam) - left - GridRows::kGridLineWidth);
         } else if (draggingRows_) {
+            const RowSelection before = selection();
             rows_.dragTo(GET_Y_LPARAM(lParam));
-            viewChanged();
+            userSelected(before);
         } else {
             const bool onBorder = columnBorderAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)) >= 0;
             ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(onBorder ? 32644 : 32512)));  // IDC_SIZEWE, IDC_ARROW

@@ -49,6 +49,8 @@ public:
     // click, the double click.
     std::function<void(GridButton button, bool shift, int x, int y)> onMouseDown;
     std::function<void()> onDoubleClick;
+    // The user has set the selection (mouse or keys), not the program.
+    std::function<void()> onUserSelect;
     // A context-menu request, at the pointer or, from the keyboard, at the
     // top-left corner of the client area (screen pixels).
     std::function<void(POINT at)> onContextMenu;
@@ -65,6 +67,7 @@ private:
     int columnBorderAt(int x, int y) const;
     int totalWidth() const;
     void viewChanged();
+    void userSelected(const RowSelection& before);
 
     HWND window_ = nullptr;
     HFONT font_ = nullptr;

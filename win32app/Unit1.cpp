@@ -86,12 +86,19 @@ TForm1::TForm1(HINSTANCE instance, tervane::PlatformBackends backends) : backend
     if (Handle == nullptr) {
         throw std::runtime_error("Cannot create the window");
     }
-    sgProcs = std::make_unique<tervane::win32::StringGrid>(Handle, gridFont_);
-    layOut();
-    createMenus();
-    bindGrid();
-    if (::SetTimer(Handle, Timer1, kRefreshIntervalMs, nullptr) == 0) {
-        throw std::runtime_error("Not enough timers available");
+    try {
+        sgProcs = std::make_unique<tervane::win32::StringGrid>(Handle, gridFont_);
+        layOut();
+        createMenus();
+        bindGrid();
+        if (::SetTimer(Handle, Timer1, kRefreshIntervalMs, nullptr) == 0) {
+            throw std::runtime_error("Not enough timers available");
+        }
+    } catch (...) {
+        // No message may reach a window whose object never came to be.
+        ::SetWindowLongPtrA(Handle, GWLP_USERDATA, 0);
+        ::DestroyWindow(Handle);
+        throw;
     }
     // An error in FormCreate does not stop the window from being built.
     guarded([this] { FormCreate(this); });

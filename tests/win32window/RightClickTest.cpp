@@ -129,6 +129,27 @@ TEST_F(ListedWindowTest, TheMenuKeyOpensTheGridsMenuOverTheSelectionUnchanged) {
     EXPECT_EQ(grid().selectedRows(), (std::vector<int>{2, 3, 4}));
 }
 
+TEST_F(ListedWindowTest, OnlyTheUsersMouseAndKeysCountAsTheirChoiceOfRows) {
+    list(10);
+    int userChoices = 0;
+    form->sgProcs->onUserSelect = [&] { ++userChoices; };
+    form->sgProcs->setRow(3);
+    form->Timer1Timer(nullptr);
+    list(12);  // a growth reduces and moves nothing the user chose
+    EXPECT_EQ(userChoices, 0);
+
+    ::SendMessageA(gridWindow(), WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(userChoices, 1);
+    ::SendMessageA(gridWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at(30, 2 * GridRows::kRowPitch + 4));
+    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, 2 * GridRows::kRowPitch + 4));
+    EXPECT_EQ(userChoices, 2);
+    ::SendMessageA(gridWindow(), WM_RBUTTONDOWN, MK_RBUTTON, at(30, 5 * GridRows::kRowPitch + 4));
+    EXPECT_EQ(userChoices, 3);
+    // A press on the row already selected chooses nothing new.
+    ::SendMessageA(gridWindow(), WM_RBUTTONDOWN, MK_RBUTTON, at(30, 5 * GridRows::kRowPitch + 4));
+    EXPECT_EQ(userChoices, 3);
+}
+
 std::vector<std::string> captionsOf(HMENU menu) {
     std::vector<std::string> captions;
     for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
