@@ -155,7 +155,18 @@ TEST(ProgramVersionTest, CarriesFileVersion1010AndTheDescriptionApplication) {
 
     const HMODULE image = ::LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(image, nullptr);
+    const HRSRC group = ::FindResourceA(image, "MAINICON", MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
+    ASSERT_NE(group, nullptr);
+    auto* directory = static_cast<BYTE*>(::LockResource(::LoadResource(image, group)));
     for (const int side : {16, 32}) {
+        // The picture stored for this size is one of 16 colours.
+        const int id = ::LookupIconIdFromDirectoryEx(directory, TRUE, side, side, LR_DEFAULTCOLOR);
+        const HRSRC stored = ::FindResourceA(image, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(3));  // RT_ICON
+        ASSERT_NE(stored, nullptr) << side;
+        const auto* header = static_cast<const BITMAPINFOHEADER*>(::LockResource(::LoadResource(image, stored)));
+        EXPECT_EQ(header->biWidth, side);
+        EXPECT_EQ(header->biBitCount, 4) << side;
+
         const HANDLE icon = ::LoadImageA(image, "MAINICON", IMAGE_ICON, side, side, 0);
         EXPECT_NE(icon, nullptr) << side;
         ICONINFO info{};
