@@ -1,6 +1,6 @@
 #include "StringGrid.h"
 
-#include "WholeRowScrolling.h"
+#include "gridrules/WholeRowScrolling.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "grid/WholeRowScrolling.h"
+#include "gridrules/WholeRowScrolling.h"
 
 #include <gtest/gtest.h>
 

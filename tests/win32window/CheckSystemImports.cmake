@@ -1,0 +1,22 @@
+# cmake -DOBJDUMP=... -DPROGRAM=tervane.exe -P CheckSystemImports.cmake
+# Fails when the program imports a DLL that Windows does not ship: the C++
+# runtime, libgcc and winpthreads must be linked in.
+cmake_policy(SET CMP0057 NEW)
+set(system_dlls kernel32.dll user32.dll gdi32.dll comctl32.dll msvcrt.dll)
+execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "objdump -p ${PROGRAM} failed")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+if(NOT imports)
+  message(FATAL_ERROR "No imports found in ${PROGRAM}")
+endif()
+foreach(import ${imports})
+  string(REPLACE "DLL Name: " "" dll "${import}")
+  string(STRIP "${dll}" dll)
+  string(TOLOWER "${dll}" dll)
+  if(NOT dll IN_LIST system_dlls)
+    message(FATAL_ERROR "${PROGRAM} imports ${dll}, which is not a system DLL")
+  endif()
+  message(STATUS "imports ${dll}")
+endforeach()

@@ -1,0 +1,185 @@
+// tervane.exe itself, run as an outside program would meet it.
+#include "WindowTestSupport.h"
+
+namespace tervane::testing {
+namespace {
+
+std::string programPath() {
+    char path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string directory(path, length);
+    directory.erase(directory.find_last_of("\\/") + 1);
+    return directory + "..\\..\\win32app\\tervane.exe";
+}
+
+struct Search {
+    DWORD process;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK matchForm(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<Search*>(context);
+    DWORD process = 0;
+    char className[16] = {};
+    ::GetWindowThreadProcessId(window, &process);
+    ::GetClassNameA(window, className, sizeof(className));
+    if (process == search->process && std::string(className) == "TForm1") {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK matchChild(HWND window, LPARAM found) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// A run of tervane.exe, ended through its own handle if a test fails.
+class Program {
+public:
+    Program() {
+        STARTUPINFOA startup{};
+        startup.cb = sizeof(startup);
+        std::string commandLine = "\"" + programPath() + "\"";
+        started_ = ::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                    &info_) != FALSE;
+    }
+    ~Program() {
+        if (!started_) {
+            return;
+        }
+        if (::WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
+            ::TerminateProcess(info_.hProcess, 1);
+            ::WaitForSingleObject(info_.hProcess, INFINITE);
+        }
+        ::CloseHandle(info_.hThread);
+        ::CloseHandle(info_.hProcess);
+    }
+    bool started() const { return started_; }
+    HANDLE handle() const { return info_.hProcess; }
+    DWORD id() const { return info_.dwProcessId; }
+
+    HWND window() const {
+        Search search{info_.dwProcessId};
+        for (int i = 0; i < 1000 && search.found == nullptr; ++i) {
+            ::EnumWindows(&matchForm, reinterpret_cast<LPARAM>(&search));
+            ::Sleep(10);
+        }
+        return search.found;
+    }
+
+    // Reads a cell through memory lent inside the program, as a screen
+    // reader does with a list view of another process.
+    std::string text(HWND grid, int item, int column) const {
+        constexpr int kCapacity = 260;
+        char* remote = static_cast<char*>(
+            ::VirtualAllocEx(info_.hProcess, nullptr, sizeof(LVITEMA) + kCapacity, MEM_COMMIT, PAGE_READWRITE));
+        LVITEMA request{};
+        request.iSubItem = column;
+        request.pszText = remote + sizeof(LVITEMA);
+        request.cchTextMax = kCapacity;
+        ::WriteProcessMemory(info_.hProcess, remote, &request, sizeof(request), nullptr);
+        const auto length =
+            ::SendMessageA(grid, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(remote));
+        char buffer[kCapacity] = {};
+        ::ReadProcessMemory(info_.hProcess, remote + sizeof(LVITEMA), buffer, kCapacity, nullptr);
+        ::VirtualFreeEx(info_.hProcess, remote, 0, MEM_RELEASE);
+        return std::string(buffer, static_cast<std::size_t>(length));
+    }
+
+    DWORD exitCode() const {
+        if (::WaitForSingleObject(info_.hProcess, 10000) != WAIT_OBJECT_0) {
+            return STILL_ACTIVE;
+        }
+        DWORD code = 0;
+        ::GetExitCodeProcess(info_.hProcess, &code);
+        return code;
+    }
+
+private:
+    PROCESS_INFORMATION info_{};
+    bool started_ = false;
+};
+
+enum class Ending { CloseButton, Exit };
+void PrintTo(Ending ending, std::ostream* out) { *out << (ending == Ending::Exit ? "Exit" : "close button"); }
+
+class ProgramTest : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(ProgramTest, ListsItselfReadablyFromOutsideAndEndsWithExitCodeZero) {
+    Program program;
+    ASSERT_TRUE(program.started());
+    const HWND window = program.window();
+    ASSERT_NE(window, nullptr);
+    HWND grid = nullptr;
+    ::EnumChildWindows(window, &matchChild, reinterpret_cast<LPARAM>(&grid));
+    ASSERT_NE(grid, nullptr);
+
+    bool listed = false;
+    for (int i = 0; i < 100 && !listed; ++i, ::Sleep(50)) {
+        const auto items = static_cast<int>(::SendMessageA(grid, LVM_GETITEMCOUNT, 0, 0));
+        for (int item = 0; item < items && !listed; ++item) {
+            listed = program.text(grid, item, kColumnId) == std::to_string(program.id()) &&
+                     program.text(grid, item, kColumnProgram) == "tervane.exe";
+        }
+    }
+    EXPECT_TRUE(listed);
+
+    if (GetParam() == Ending::CloseButton) {
+        ::PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else {
+        ::PostMessageA(window, WM_COMMAND, TForm1::Exit1, 0);
+    }
+    EXPECT_EQ(program.exitCode(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ProgramTest, ::testing::Values(Ending::CloseButton, Ending::Exit),
+                         [](const auto& info) { return info.param == Ending::Exit ? "Exit" : "CloseButton"; });
+
+TEST(ProgramVersionTest, CarriesFileVersion1010AndTheDescriptionApplication) {
+    const std::string path = programPath();
+    DWORD ignored = 0;
+    std::vector<char> record(::GetFileVersionInfoSizeA(path.c_str(), &ignored));
+    ASSERT_FALSE(record.empty());
+    ASSERT_TRUE(::GetFileVersionInfoA(path.c_str(), 0, static_cast<DWORD>(record.size()), record.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT size = 0;
+    ASSERT_TRUE(::VerQueryValueA(record.data(), "\\", reinterpret_cast<void**>(&fixed), &size));
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0x00010000u);
+    char* description = nullptr;
+    ASSERT_TRUE(::VerQueryValueA(record.data(), "\\StringFileInfo\\040904E4\\FileDescription",
+                                 reinterpret_cast<void**>(&description), &size));
+    EXPECT_STREQ(description, "Application");
+
+    const HMODULE image = ::LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(image, nullptr);
+    const HRSRC group = ::FindResourceA(image, "MAINICON", MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
+    ASSERT_NE(group, nullptr);
+    auto* directory = static_cast<BYTE*>(::LockResource(::LoadResource(image, group)));
+    for (const int side : {16, 32}) {
+        // The picture stored for this size is one of 16 colours.
+        const int id = ::LookupIconIdFromDirectoryEx(directory, TRUE, side, side, LR_DEFAULTCOLOR);
+        const HRSRC stored = ::FindResourceA(image, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(3));  // RT_ICON
+        ASSERT_NE(stored, nullptr) << side;
+        const auto* header = static_cast<const BITMAPINFOHEADER*>(::LockResource(::LoadResource(image, stored)));
+        EXPECT_EQ(header->biWidth, side);
+        EXPECT_EQ(header->biBitCount, 4) << side;
+
+        const HANDLE icon = ::LoadImageA(image, "MAINICON", IMAGE_ICON, side, side, 0);
+        EXPECT_NE(icon, nullptr) << side;
+        ICONINFO info{};
+        ASSERT_TRUE(::GetIconInfo(static_cast<HICON>(icon), &info));
+        BITMAP picture{};
+        ::GetObjectA(info.hbmColor, sizeof(picture), &picture);
+        EXPECT_EQ(picture.bmWidth, side);
+        ::DeleteObject(info.hbmColor);
+        ::DeleteObject(info.hbmMask);
+        ::DestroyIcon(static_cast<HICON>(icon));
+    }
+    ::FreeLibrary(image);
+}
+
+}  // namespace
+}  // namespace tervane::testing

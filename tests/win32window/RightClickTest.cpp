@@ -1,0 +1,176 @@
+#include "WindowTestSupport.h"
+#include "tests/fakes/ListedSnapshotSource.h"
+
+namespace tervane::testing {
+namespace {
+
+// Whole data rows in view below the header, and a part of one more.
+constexpr int kWholeRowsInView = 5;
+
+// The window over a listed table of `processes` rows, its grid sized to
+// show kWholeRowsInView whole rows and part of the next.
+class ListedWindowTest : public WindowTest {
+protected:
+    void createForm() override {
+        PlatformBackends made = backends.make();
+        auto source = std::make_unique<ListedSnapshotSource>();
+        listed = source.get();
+        made.snapshotSource = std::move(source);
+        form = std::make_unique<TForm1>(::GetModuleHandleA(nullptr), std::move(made));
+        RECT frame;
+        RECT client;
+        ::GetWindowRect(form->Handle, &frame);
+        ::GetClientRect(gridWindow(), &client);
+        const int wanted = (kWholeRowsInView + 1) * GridRows::kRowPitch + GridRows::kRowPitch / 2;
+        ::SetWindowPos(form->Handle, nullptr, 0, 0, 500, frame.bottom - frame.top + wanted - client.bottom,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    void list(int processes) {
+        listed->entries.clear();
+        for (int i = 0; i < processes; ++i) {
+            listed->entries.push_back({static_cast<std::uint32_t>(1000 + i), 4, 1, "listed.exe"});
+        }
+        form->Timer1Timer(nullptr);
+    }
+
+    ListedSnapshotSource* listed = nullptr;
+};
+
+struct RightPressCase {
+    const char* name;
+    int processes, topRow, anchor, focus;
+    UINT message;
+    WPARAM keys;
+    int y;
+    std::vector<int> expected;
+    int expectedTopRow;
+};
+void PrintTo(const RightPressCase& c, std::ostream* out) { *out << c.name; }
+
+class RightClickTest : public ListedWindowTest, public ::testing::WithParamInterface<RightPressCase> {};
+
+TEST_P(RightClickTest, MovesOnlyASingleRowSelectionToTheRowUnderThePointer) {
+    const RightPressCase& c = GetParam();
+    list(c.processes);
+    ASSERT_EQ(::SendMessageA(gridWindow(), LVM_GETCOUNTPERPAGE, 0, 0), kWholeRowsInView);
+    form->sgProcs->selectRows(c.anchor, c.focus);
+    form->sgProcs->setTopRow(c.topRow);
+    ASSERT_EQ(form->sgProcs->topRow(), c.topRow);
+
+    ::SendMessageA(gridWindow(), c.message, c.keys | MK_RBUTTON, at(40, c.y));
+    EXPECT_EQ(grid().selectedRows(), c.expected);
+    EXPECT_EQ(form->sgProcs->topRow(), c.expectedTopRow);
+}
+
+constexpr int kPitch = GridRows::kRowPitch;
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, RightClickTest,
+    ::testing::Values(
+        RightPressCase{"FirstBandTop", 9, 1, 2, 2, WM_RBUTTONDOWN, 0, 19, {1}, 1},
+        RightPressCase{"FirstBandBottom", 9, 1, 2, 2, WM_RBUTTONDOWN, 0, 37, {1}, 1},
+        RightPressCase{"SecondBandTop", 9, 1, 1, 1, WM_RBUTTONDOWN, 0, 38, {2}, 1},
+        RightPressCase{"SecondBandBottom", 9, 1, 1, 1, WM_RBUTTONDOWN, 0, 56, {2}, 1},
+        RightPressCase{"Header", 9, 1, 2, 2, WM_RBUTTONDOWN, 0, 0, {2}, 1},
+        RightPressCase{"LineBelowHeader", 9, 1, 2, 2, WM_RBUTTONDOWN, 0, 18, {2}, 1},
+        RightPressCase{"ScrolledToRowFive", 20, 5, 5, 5, WM_RBUTTONDOWN, 0, 40, {6}, 5},
+        RightPressCase{"LastOfFourRows", 3, 1, 1, 1, WM_RBUTTONDOWN, 0, 60, {3}, 1},
+        RightPressCase{"BelowTheLastRow", 3, 1, 1, 1, WM_RBUTTONDOWN, 0, 76, {1}, 1},
+        RightPressCase{"BlockThenAnotherRow", 20, 1, 3, 5, WM_RBUTTONDOWN, 0, 1 * kPitch + 3, {3, 4, 5}, 1},
+        RightPressCase{"BlockThenInsideIt", 20, 1, 5, 3, WM_RBUTTONDOWN, 0, 4 * kPitch + 3, {3, 4, 5}, 1},
+        RightPressCase{"BlockThenHeader", 20, 1, 3, 5, WM_RBUTTONDOWN, 0, 3, {3, 4, 5}, 1},
+        RightPressCase{"RowAlreadySelected", 9, 1, 2, 2, WM_RBUTTONDOWN, 0, 40, {2}, 1},
+        RightPressCase{"ShiftNeverExtends", 9, 1, 2, 2, WM_RBUTTONDOWN, MK_SHIFT, 4 * kPitch + 1, {4}, 1},
+        RightPressCase{"ControlNeverExtends", 9, 1, 2, 2, WM_RBUTTONDOWN, MK_CONTROL, 4 * kPitch + 1, {4}, 1},
+        RightPressCase{"MiddleButton", 9, 1, 2, 2, WM_MBUTTONDOWN, 0, 4 * kPitch + 1, {2}, 1},
+        RightPressCase{"PartlyVisibleRowScrollsIn", 20, 1, 1, 1, WM_RBUTTONDOWN, 0, 6 * kPitch + 2, {6}, 2},
+        RightPressCase{"OnlyTheBlankRow", 0, 1, 1, 1, WM_RBUTTONDOWN, 0, 20, {1}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+HMENU openedMenu = nullptr;
+
+// Runs inside the menu's own loop: notes the menu and closes it.
+void CALLBACK closeOpenMenu(HWND, UINT, UINT_PTR, DWORD) {
+    if (const HWND menuWindow = ::FindWindowA("#32768", nullptr)) {
+        openedMenu = reinterpret_cast<HMENU>(::SendMessageA(menuWindow, 0x01E1 /* MN_GETHMENU */, 0, 0));
+        ::EndMenu();
+    }
+}
+
+// Opens whatever a context-menu request brings up and closes it again,
+// telling which menu it was.
+HMENU menuOpenedBy(const std::function<void()>& request) {
+    openedMenu = nullptr;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &closeOpenMenu);
+    request();
+    ::KillTimer(nullptr, timer);
+    return openedMenu;
+}
+
+TEST_F(ListedWindowTest, ARightClickOnTheStripOpensTheWindowsMenuAndOnTheGridTheGridsMenu) {
+    list(3);
+    auto rightClick = [](HWND window, int x, int y) {
+        return [=] {
+            ::SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, at(x, y));
+            ::SendMessageA(window, WM_RBUTTONUP, 0, at(x, y));
+        };
+    };
+    EXPECT_EQ(menuOpenedBy(rightClick(form->Handle, 50, 8)), form->PopupMenu2);
+    EXPECT_EQ(menuOpenedBy(rightClick(gridWindow(), 50, 30)), form->PopupMenu1);
+    EXPECT_EQ(menuOpenedBy(rightClick(gridWindow(), 50, 5)), form->PopupMenu1);    // the header
+    EXPECT_EQ(menuOpenedBy(rightClick(gridWindow(), 50, 100)), form->PopupMenu1);  // below the rows
+    EXPECT_EQ(menuOpenedBy(rightClick(gridWindow(), 400, 30)), form->PopupMenu1);  // right of the columns
+}
+
+TEST_F(ListedWindowTest, TheMenuKeyOpensTheGridsMenuOverTheSelectionUnchanged) {
+    list(6);
+    form->sgProcs->selectRows(2, 4);
+    EXPECT_EQ(menuOpenedBy([&] { ::SendMessageA(gridWindow(), WM_KEYDOWN, VK_APPS, 0); }), form->PopupMenu1);
+    EXPECT_EQ(grid().selectedRows(), (std::vector<int>{2, 3, 4}));
+}
+
+TEST_F(ListedWindowTest, OnlyTheUsersMouseAndKeysCountAsTheirChoiceOfRows) {
+    list(10);
+    int userChoices = 0;
+    form->sgProcs->onUserSelect = [&] { ++userChoices; };
+    form->sgProcs->setRow(3);
+    form->Timer1Timer(nullptr);
+    list(12);  // a growth reduces and moves nothing the user chose
+    EXPECT_EQ(userChoices, 0);
+
+    ::SendMessageA(gridWindow(), WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(userChoices, 1);
+    ::SendMessageA(gridWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at(30, 2 * GridRows::kRowPitch + 4));
+    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, 2 * GridRows::kRowPitch + 4));
+    EXPECT_EQ(userChoices, 2);
+    ::SendMessageA(gridWindow(), WM_RBUTTONDOWN, MK_RBUTTON, at(30, 5 * GridRows::kRowPitch + 4));
+    EXPECT_EQ(userChoices, 3);
+    // A press on the row already selected chooses nothing new.
+    ::SendMessageA(gridWindow(), WM_RBUTTONDOWN, MK_RBUTTON, at(30, 5 * GridRows::kRowPitch + 4));
+    EXPECT_EQ(userChoices, 3);
+}
+
+std::vector<std::string> captionsOf(HMENU menu) {
+    std::vector<std::string> captions;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        char text[64] = {};
+        MENUITEMINFOA item{};
+        item.cbSize = sizeof(item);
+        item.fMask = MIIM_FTYPE | MIIM_STRING;
+        item.dwTypeData = text;
+        item.cch = sizeof(text);
+        ::GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &item);
+        captions.push_back((item.fType & MFT_SEPARATOR) ? "-" : text);
+    }
+    return captions;
+}
+
+TEST_F(ListedWindowTest, TheMenusHoldTheirItemsInOrderEachWithItsOwnAccessKey) {
+    EXPECT_EQ(captionsOf(form->PopupMenu1),
+              (std::vector<std::string>{"&Terminate Selected", "-", "&Hide Selected", "&Show All", "-", "&Close"}));
+    EXPECT_EQ(captionsOf(form->PopupMenu2),
+              (std::vector<std::string>{"&Stay On Top", "&Default", "&Close", "-", "&Exit"}));
+}
+
+}  // namespace
+}  // namespace tervane::testing

@@ -1,0 +1,123 @@
+#include "WindowTestSupport.h"
+#include "tests/fakes/ListedSnapshotSource.h"
+#include "win32app/DesktopCentring.h"
+
+#include <chrono>
+
+namespace tervane::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A snapshot source that notes when the first snapshot is asked for.
+class FirstTickClock final : public ProcessSnapshotSource {
+public:
+    std::unique_ptr<ProcessSnapshot> takeSnapshot() override {
+        if (!firstTick) {
+            firstTick = Clock::now();
+        }
+        return listed.takeSnapshot();
+    }
+    std::optional<Clock::time_point> firstTick;
+    ListedSnapshotSource listed;
+};
+
+TEST(StartUpTest, ShowsTheHeadersAndTheSelectedBlankRowUntilTheFirstTickAbout700msLater) {
+    auto source = std::make_unique<FirstTickClock>();
+    FirstTickClock& clock = *source;
+    clock.listed.entries = {{4, 0, 1, "System"}};
+    PlatformBackends backends = OwnChildrenBackends().make();
+    backends.snapshotSource = std::move(source);
+
+    const Clock::time_point created = Clock::now();
+    TForm1 form(::GetModuleHandleA(nullptr), std::move(backends));
+    form.Show();
+    const GridReader grid(form.sgProcs->handle());
+
+    char title[64] = {};
+    ::GetWindowTextA(form.Handle, title, sizeof(title));
+    EXPECT_STREQ(title, "Tervane");
+    EXPECT_EQ(grid.header(0), "ID");
+    EXPECT_EQ(grid.header(1), "Parent");
+    EXPECT_EQ(grid.header(2), "Program");
+    EXPECT_EQ(grid.header(3), "Threads");
+    ASSERT_EQ(grid.itemCount(), 1);
+    for (int column = 0; column < kColumnCount; ++column) {
+        EXPECT_EQ(grid.text(0, column), "");
+    }
+    EXPECT_EQ(grid.selectedRows(), std::vector<int>{1});
+    EXPECT_EQ(::GetFocus(), form.sgProcs->handle());
+
+    // The timer counts from the window's creation; its tick waits for the
+    // message loop, which a slow first showing of the window may delay.
+    const Clock::time_point loopStarts = Clock::now();
+    ASSERT_TRUE(pumpUntil([&] { return clock.firstTick.has_value(); }, 5000));
+    using std::chrono::milliseconds;
+    EXPECT_GE(std::chrono::duration_cast<milliseconds>(*clock.firstTick - created).count(), 650);
+    if (loopStarts - created < milliseconds(700)) {
+        EXPECT_LT(std::chrono::duration_cast<milliseconds>(*clock.firstTick - created).count(), 1500);
+    } else {
+        // Already due: the tick is the loop's first business.
+        EXPECT_LT(std::chrono::duration_cast<milliseconds>(*clock.firstTick - loopStarts).count(), 800);
+    }
+    EXPECT_EQ(grid.text(0, kColumnProgram), "System");
+    HideList.reset();
+}
+
+TEST(StartUpTest, IsCentredOnTheDesktopWithItsOuterSize) {
+    OwnChildrenBackends backends;
+    TForm1 form(::GetModuleHandleA(nullptr), backends.make());
+    form.Show();
+    RECT frame;
+    ::GetWindowRect(form.Handle, &frame);
+    EXPECT_EQ(frame.right - frame.left, TForm1::kWidth);
+    EXPECT_EQ(frame.bottom - frame.top, TForm1::kHeight);
+    const RECT desktop = win32::virtualDesktop();
+    const POINT expected = win32::centredTopLeft(desktop, {TForm1::kWidth, TForm1::kHeight});
+    EXPECT_EQ(frame.left, expected.x);
+    EXPECT_EQ(frame.top, expected.y);
+    HideList.reset();
+}
+
+struct CentringCase {
+    const char* name;
+    RECT desktop;
+    POINT expected;
+};
+void PrintTo(const CentringCase& c, std::ostream* out) { *out << c.name; }
+
+class CentringTest : public ::testing::TestWithParam<CentringCase> {};
+
+TEST_P(CentringTest, CentresTheOuterFrameAndKeepsItOnTheDesktop) {
+    const POINT topLeft = win32::centredTopLeft(GetParam().desktop, {TForm1::kWidth, TForm1::kHeight});
+    EXPECT_EQ(topLeft.x, GetParam().expected.x);
+    EXPECT_EQ(topLeft.y, GetParam().expected.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, CentringTest,
+                         ::testing::Values(CentringCase{"One1024x768", {0, 0, 1024, 768}, {342, 241}},
+                                           CentringCase{"TwoSideBySide", {0, 0, 2048, 768}, {854, 241}},
+                                           CentringCase{"LeftOfPrimary", {-1024, 0, 1024, 768}, {-170, 241}},
+                                           CentringCase{"Smaller", {0, 0, 320, 240}, {0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartUpTest, TheStripAboveTheGridStays16PixelsHighAsTheWindowIsSized) {
+    OwnChildrenBackends backends;
+    TForm1 form(::GetModuleHandleA(nullptr), backends.make());
+    for (const SIZE size : {SIZE{339, 285}, SIZE{600, 500}, SIZE{200, 150}}) {
+        ::SetWindowPos(form.Handle, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT client;
+        RECT grid;
+        ::GetClientRect(form.Handle, &client);
+        ::GetWindowRect(form.sgProcs->handle(), &grid);
+        ::MapWindowPoints(HWND_DESKTOP, form.Handle, reinterpret_cast<POINT*>(&grid), 2);
+        EXPECT_EQ(grid.top, TForm1::kStripHeight);
+        EXPECT_EQ(grid.left, 0);
+        EXPECT_EQ(grid.right, client.right);
+        EXPECT_EQ(grid.bottom, client.bottom);
+    }
+    HideList.reset();
+}
+
+}  // namespace
+}  // namespace tervane::testing

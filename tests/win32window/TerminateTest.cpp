@@ -1,0 +1,50 @@
+#include "WindowTestSupport.h"
+#include "tests/win32/ChildProcess.h"
+
+namespace tervane::testing {
+namespace {
+
+enum class Route { Menu, DoubleClick };
+void PrintTo(Route route, std::ostream* out) { *out << (route == Route::Menu ? "menu" : "double-click"); }
+
+class TerminateTest : public WindowTest, public ::testing::WithParamInterface<Route> {};
+
+TEST_P(TerminateTest, EndsTheSelectedChildAloneWithExitCodeMinusNine) {
+    ChildProcess chosen(1);
+    ChildProcess bystander(1);
+    ASSERT_TRUE(chosen.ready() && bystander.ready());
+    backends.children->insert({chosen.id(), bystander.id()});
+    const int row = waitForRow(chosen.id());
+    ASSERT_GT(waitForRow(bystander.id()), 0);
+    ASSERT_GT(row, 0);
+
+    // Only the row of the chosen child is selected just before the command.
+    form->sgProcs->setRow(row);
+    ASSERT_EQ(grid().selectedRows(), std::vector<int>{row});
+    ASSERT_EQ(grid().text(row - 1, kColumnId), std::to_string(chosen.id()));
+    if (GetParam() == Route::Menu) {
+        choose(TForm1::Terminate1);
+    } else {
+        const int y = form->sgProcs->selection().top * GridRows::kRowPitch + 5;
+        ::SendMessageA(gridWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at(30, y));
+        ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, y));
+        ::SendMessageA(gridWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, at(30, y));
+        ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, y));
+    }
+
+    EXPECT_EQ(chosen.exitCode(), kTerminatedExitCode);
+    EXPECT_EQ(::WaitForSingleObject(bystander.handle(), 200), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_EQ(backends.control->opened, std::vector<std::uint32_t>{chosen.id()});
+    EXPECT_TRUE(backends.control->refused.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, TerminateTest, ::testing::Values(Route::Menu, Route::DoubleClick),
+                         [](const auto& info) { return info.param == Route::Menu ? "Menu" : "DoubleClick"; });
+
+TEST_F(TerminateTest, TheBlankRowEndsNothing) {
+    choose(TForm1::Terminate1);
+    EXPECT_TRUE(backends.control->opened.empty());
+}
+
+}  // namespace
+}  // namespace tervane::testing

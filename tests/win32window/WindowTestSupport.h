@@ -1,0 +1,204 @@
+#pragma once
+
+#include "monitor/ProcessControl.h"
+#include "platform/PlatformBackends.h"
+#include "platform/win32/AnsiTextRules.h"
+#include "platform/win32/ToolhelpSnapshotSource.h"
+#include "platform/win32/Win32ProcessControl.h"
+#include "win32app/Unit1.h"
+
+#include <commctrl.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tervane::testing {
+
+// Ends only processes this test started: any other identifier is recorded
+// and refused before it can reach the system.
+class OwnChildrenProcessControl final : public ProcessControl {
+public:
+    explicit OwnChildrenProcessControl(std::shared_ptr<std::set<std::uint32_t>> children)
+        : children_(std::move(children)) {}
+
+    ProcessHandle openForTermination(std::uint32_t processId) override {
+        opened.push_back(processId);
+        if (children_->count(processId) == 0) {
+            refused.push_back(processId);
+            return kNoProcessHandle;
+        }
+        return real_.openForTermination(processId);
+    }
+    void terminate(ProcessHandle handle, std::uint32_t exitCode) override { real_.terminate(handle, exitCode); }
+    void release(ProcessHandle handle) override { real_.release(handle); }
+
+    std::vector<std::uint32_t> opened;
+    std::vector<std::uint32_t> refused;
+
+private:
+    win32::Win32ProcessControl real_;
+    std::shared_ptr<std::set<std::uint32_t>> children_;
+};
+
+// The real ToolHelp snapshot showing only the children a test started
+// itself (Wine may give a test other children, such as conhost.exe).
+class OwnChildrenSnapshotSource final : public ProcessSnapshotSource {
+public:
+    explicit OwnChildrenSnapshotSource(std::shared_ptr<std::set<std::uint32_t>> children)
+        : children_(std::move(children)) {}
+
+    std::unique_ptr<ProcessSnapshot> takeSnapshot() override {
+        auto snapshot = real_.takeSnapshot();
+        return snapshot ? std::make_unique<Filtered>(std::move(snapshot), *children_) : nullptr;
+    }
+
+private:
+    class Filtered final : public ProcessSnapshot {
+    public:
+        Filtered(std::unique_ptr<ProcessSnapshot> inner, const std::set<std::uint32_t>& children)
+            : inner_(std::move(inner)), children_(children) {}
+        bool first(ProcessEntry& entry) override { return skipStrangers(inner_->first(entry), entry); }
+        bool next(ProcessEntry& entry) override { return skipStrangers(inner_->next(entry), entry); }
+
+    private:
+        bool skipStrangers(bool found, ProcessEntry& entry) {
+            while (found && (entry.parentProcessId != ::GetCurrentProcessId() || !children_.count(entry.processId))) {
+                found = inner_->next(entry);
+            }
+            return found;
+        }
+        std::unique_ptr<ProcessSnapshot> inner_;
+        const std::set<std::uint32_t>& children_;
+    };
+
+    win32::ToolhelpSnapshotSource real_;
+    std::shared_ptr<std::set<std::uint32_t>> children_;
+};
+
+// The real ToolHelp snapshot showing only this test's children, and a
+// control that ends nothing else.
+struct OwnChildrenBackends {
+    std::shared_ptr<std::set<std::uint32_t>> children = std::make_shared<std::set<std::uint32_t>>();
+    OwnChildrenProcessControl* control = nullptr;
+
+    PlatformBackends make() {
+        auto ownControl = std::make_unique<OwnChildrenProcessControl>(children);
+        control = ownControl.get();
+        return {std::make_unique<OwnChildrenSnapshotSource>(children), std::move(ownControl),
+                win32::kWin32ExecutableNameRule, &win32::ansiNamesEqualIgnoringCase};
+    }
+};
+
+// Dispatches this thread's messages until `done` holds or `timeoutMs`
+// passes; true when `done` held. A quit message is remembered, not acted on.
+inline bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs, bool* quitSeen = nullptr) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        MSG message;
+        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                if (quitSeen != nullptr) {
+                    *quitSeen = true;
+                }
+                continue;
+            }
+            ::TranslateMessage(&message);
+            ::DispatchMessageA(&message);
+        }
+        if (done()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+inline void pumpFor(DWORD milliseconds) {
+    pumpUntil([] { return false; }, milliseconds);
+}
+
+// Reads a grid the way an outside program does: with list view messages.
+class GridReader {
+public:
+    explicit GridReader(HWND grid) : grid_(grid) {}
+
+    int itemCount() const { return static_cast<int>(::SendMessageA(grid_, LVM_GETITEMCOUNT, 0, 0)); }
+    std::string text(int item, int column) const {
+        char buffer[260] = {};
+        LVITEMA request{};
+        request.iSubItem = column;
+        request.pszText = buffer;
+        request.cchTextMax = sizeof(buffer);
+        const auto length =
+            ::SendMessageA(grid_, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&request));
+        return std::string(buffer, static_cast<std::size_t>(length));
+    }
+    std::string header(int column) const {
+        char buffer[64] = {};
+        LVCOLUMNA request{};
+        request.mask = LVCF_TEXT;
+        request.pszText = buffer;
+        request.cchTextMax = sizeof(buffer);
+        ::SendMessageA(grid_, LVM_GETCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&request));
+        return buffer;
+    }
+    // Grid rows (item + 1) selected, top to bottom.
+    std::vector<int> selectedRows() const {
+        std::vector<int> rows;
+        for (auto item = ::SendMessageA(grid_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED); item >= 0;
+             item = ::SendMessageA(grid_, LVM_GETNEXTITEM, static_cast<WPARAM>(item), LVNI_SELECTED)) {
+            rows.push_back(static_cast<int>(item) + 1);
+        }
+        return rows;
+    }
+    // The grid row of the first item whose ID column reads `id`, or -1.
+    int rowOfId(std::uint32_t id) const {
+        for (int item = 0; item < itemCount(); ++item) {
+            if (text(item, kColumnId) == std::to_string(id)) {
+                return item + 1;
+            }
+        }
+        return -1;
+    }
+
+private:
+    HWND grid_;
+};
+
+// LPARAM of a mouse message at client pixels (x, y).
+inline LPARAM at(int x, int y) { return MAKELPARAM(x, y); }
+
+// The window under test over `backends`, released after each test; the
+// globals Form1 and HideList go with it.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { createForm(); }
+    void TearDown() override {
+        form.reset();
+        HideList.reset();
+    }
+    virtual void createForm() { form = std::make_unique<TForm1>(::GetModuleHandleA(nullptr), backends.make()); }
+    HWND gridWindow() const { return form->sgProcs->handle(); }
+    GridReader grid() const { return GridReader(gridWindow()); }
+    void choose(UINT item) { ::SendMessageA(form->Handle, WM_COMMAND, item, 0); }
+    // Waits for the refresh to list `id`; gives its row.
+    int waitForRow(std::uint32_t id) {
+        int row = -1;
+        pumpUntil([&] { return (row = grid().rowOfId(id)) > 0; }, 10000);
+        return row;
+    }
+
+    OwnChildrenBackends backends;
+    std::unique_ptr<TForm1> form;
+};
+
+}  // namespace tervane::testing

@@ -1,0 +1,369 @@
+#include "StringGrid.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace tervane::win32 {
+namespace {
+
+constexpr char kClassName[] = "TervaneStringGrid";
+constexpr int kWheelRows = 3;
+// How near a column border, in pixels, a header press sizes the column.
+constexpr int kBorderGrip = 2;
+
+void registerClassOnce(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXA windowClass{};
+    if (::GetClassInfoExA(instance, kClassName, &windowClass)) {
+        return;
+    }
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    windowClass.lpszClassName = kClassName;
+    ::RegisterClassExA(&windowClass);
+}
+
+bool shiftHeld() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }
+
+}  // namespace
+
+StringGrid::StringGrid(HWND parent, HFONT font) : font_(font), cells_(2) {
+    const auto instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(parent, GWLP_HINSTANCE));
+    registerClassOnce(instance, &windowProcedure);
+    window_ = ::CreateWindowExA(
+        0, kClassName, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | WS_CLIPSIBLINGS,
+        0, 0, 0, 0, parent, nullptr, instance, this);
+    viewChanged();
+}
+
+StringGrid::~StringGrid() {
+    if (window_ != nullptr && ::IsWindow(window_)) {
+        ::SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+        ::DestroyWindow(window_);
+    }
+}
+
+LRESULT CALLBACK StringGrid::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* grid = static_cast<StringGrid*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        grid->window_ = window;
+        ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(grid));
+    }
+    auto* grid = reinterpret_cast<StringGrid*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    return grid != nullptr ? grid->handleMessage(message, wParam, lParam)
+                           : ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+void StringGrid::setRowCount(int count) {
+    count = std::max(count, GridRows::kFixedRows + 1);
+    if (count == rowCount()) {
+        return;
+    }
+    cells_.resize(static_cast<std::size_t>(count));
+    rows_.setRowCount(count);
+    viewChanged();
+}
+
+void StringGrid::setCell(int column, int row, std::string_view text) {
+    std::string& cell = cells_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
+    if (cell != text) {
+        cell = text;
+        ::InvalidateRect(window_, nullptr, FALSE);
+    }
+}
+
+std::string StringGrid::cell(int column, int row) const {
+    return cells_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
+}
+
+void StringGrid::setRow(int row) {
+    rows_.focusRow(row);
+    viewChanged();
+}
+
+void StringGrid::selectRows(int top, int bottom) {
+    rows_.selectRows(top, bottom);
+    viewChanged();
+}
+
+void StringGrid::setTopRow(int row) {
+    rows_.setTopRow(row);
+    viewChanged();
+}
+
+void StringGrid::rightPress(int y) {
+    if (rows_.press(GridButton::Right, y, false)) {
+        userSelected();
+    }
+}
+
+void StringGrid::userSelected() {
+    viewChanged();
+    if (onUserSelect) {
+        onUserSelect();
+    }
+}
+
+void StringGrid::setColumnWidth(int column, int width) {
+    widths_[static_cast<std::size_t>(column)] = std::max(width, 0);
+    viewChanged();
+}
+
+int StringGrid::totalWidth() const {
+    return std::accumulate(widths_.begin(), widths_.end(), 0) + kColumnCount * GridRows::kGridLineWidth;
+}
+
+// Brings the scroll bars in line with the rows and columns, and redraws.
+void StringGrid::viewChanged() {
+    if (window_ == nullptr) {
+        return;
+    }
+    RECT client;
+    ::GetClientRect(window_, &client);
+    rows_.setVisibleRows(GridRows::wholeRowsIn(client.bottom));
+    scrollX_ = std::clamp(scrollX_, 0, std::max(0, totalWidth() - static_cast<int>(client.right)));
+
+    SCROLLINFO vertical{sizeof(SCROLLINFO),
+                        SIF_RANGE | SIF_PAGE | SIF_POS,
+                        GridRows::kFixedRows,
+                        rowCount() - 1,
+                        static_cast<UINT>(rows_.visibleRows()),
+                        rows_.topRow(),
+                        0};
+    ::SetScrollInfo(window_, SB_VERT, &vertical, TRUE);
+    SCROLLINFO horizontal{sizeof(SCROLLINFO),
+                          SIF_RANGE | SIF_PAGE | SIF_POS,
+                          0,
+                          totalWidth() - 1,
+                          static_cast<UINT>(client.right),
+                          scrollX_,
+                          0};
+    ::SetScrollInfo(window_, SB_HORZ, &horizontal, TRUE);
+    ::InvalidateRect(window_, nullptr, FALSE);
+}
+
+int StringGrid::columnBorderAt(int x, int y) const {
+    if (y < 0 || y >= GridRows::kRowPitch) {
+        return -1;
+    }
+    int right = -scrollX_;
+    for (int column = 0; column < kColumnCount; ++column) {
+        right += widths_[static_cast<std::size_t>(column)] + GridRows::kGridLineWidth;
+        if (std::abs(x - right) <= kBorderGrip) {
+            return column;
+        }
+    }
+    return -1;
+}
+
+void StringGrid::press(GridButton button, WPARAM keys, LPARAM at) {
+    ::SetFocus(window_);
+    const int x = GET_X_LPARAM(at);
+    const int y = GET_Y_LPARAM(at);
+    if (button == GridButton::Left) {
+        sizingColumn_ = columnBorderAt(x, y);
+        if (sizingColumn_ < 0 && rows_.press(GridButton::Left, y, (keys & MK_SHIFT) != 0)) {
+            userSelected();
+        }
+        draggingRows_ = sizingColumn_ < 0 && rows_.rowAt(y) >= GridRows::kFixedRows;
+        ::SetCapture(window_);
+    }
+    if (onMouseDown) {
+        onMouseDown(button, (keys & MK_SHIFT) != 0, x, y);
+    }
+}
+
+void StringGrid::keyDown(WPARAM key) {
+    const bool extend = shiftHeld();
+    switch (key) {
+    case VK_UP:
+        rows_.moveBy(-1, extend);
+        break;
+    case VK_DOWN:
+        rows_.moveBy(1, extend);
+        break;
+    case VK_PRIOR:
+        rows_.pageUp(extend);
+        break;
+    case VK_NEXT:
+        rows_.pageDown(extend);
+        break;
+    case VK_HOME:
+        rows_.moveToFirst(extend);
+        break;
+    case VK_END:
+        rows_.moveToLast(extend);
+        break;
+    default:
+        return;
+    }
+    userSelected();
+}
+
+void StringGrid::scrollVertically(WORD request) {
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    ::GetScrollInfo(window_, SB_VERT, &info);
+    int top = rows_.topRow();
+    switch (request) {
+    case SB_LINEUP:
+        --top;
+        break;
+    case SB_LINEDOWN:
+        ++top;
+        break;
+    case SB_PAGEUP:
+        top -= rows_.visibleRows();
+        break;
+    case SB_PAGEDOWN:
+        top += rows_.visibleRows();
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        top = info.nTrackPos;
+        break;
+    case SB_TOP:
+        top = GridRows::kFixedRows;
+        break;
+    case SB_BOTTOM:
+        top = rows_.maxTopRow();
+        break;
+    default:
+        return;
+    }
+    setTopRow(top);
+}
+
+void StringGrid::scrollHorizontally(WORD request) {
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    ::GetScrollInfo(window_, SB_HORZ, &info);
+    switch (request) {
+    case SB_LINELEFT:
+        scrollX_ -= GridRows::kRowPitch;
+        break;
+    case SB_LINERIGHT:
+        scrollX_ += GridRows::kRowPitch;
+        break;
+    case SB_PAGELEFT:
+        scrollX_ -= static_cast<int>(info.nPage);
+        break;
+    case SB_PAGERIGHT:
+        scrollX_ += static_cast<int>(info.nPage);
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        scrollX_ = info.nTrackPos;
+        break;
+    default:
+        return;
+    }
+    viewChanged();
+}
+
+LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT answer = 0;
+    if (answerListViewMessage(message, wParam, lParam, answer)) {
+        return answer;
+    }
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        const HDC target = ::BeginPaint(window_, &ps);
+        RECT client;
+        ::GetClientRect(window_, &client);
+        paint(target, client);
+        ::EndPaint(window_, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE:
+        viewChanged();
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        ::InvalidateRect(window_, nullptr, FALSE);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
+    case WM_LBUTTONDOWN:
+        press(GridButton::Left, wParam, lParam);
+        return 0;
+    case WM_RBUTTONDOWN:
+        press(GridButton::Right, wParam, lParam);
+        return 0;
+    case WM_MBUTTONDOWN:
+        press(GridButton::Middle, wParam, lParam);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        press(GridButton::Left, wParam, lParam);
+        if (onDoubleClick) {
+            onDoubleClick();
+        }
+        return 0;
+    case WM_MOUSEMOVE:
+        if (sizingColumn_ >= 0) {
+            int left = -scrollX_;
+            for (int column = 0; column < sizingColumn_; ++column) {
+                left += widths_[static_cast<std::size_t>(column)] + GridRows::kGridLineWidth;
+            }
+            setColumnWidth(sizingColumn_, GET_X_LPARAM(lParam) - left - GridRows::kGridLineWidth);
+        } else if (draggingRows_) {
+            const RowSelection before = selection();
+            rows_.dragTo(GET_Y_LPARAM(lParam));
+            if (selection() != before) {
+                userSelected();
+            }
+        } else {
+            const bool onBorder = columnBorderAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)) >= 0;
+            ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(onBorder ? 32644 : 32512)));  // IDC_SIZEWE, IDC_ARROW
+        }
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        sizingColumn_ = -1;
+        draggingRows_ = false;
+        if (message == WM_LBUTTONUP) {
+            ::ReleaseCapture();
+        }
+        return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        // The menu key and Shift+F10 ask for the grid's menu from the keyboard.
+        if (wParam == VK_APPS || (wParam == VK_F10 && shiftHeld())) {
+            return handleMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window_), -1);
+        }
+        if (message == WM_SYSKEYDOWN) {
+            return ::DefWindowProcA(window_, message, wParam, lParam);
+        }
+        keyDown(wParam);
+        return 0;
+    case WM_MOUSEWHEEL:
+        setTopRow(rows_.topRow() - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * kWheelRows);
+        return 0;
+    case WM_VSCROLL:
+        scrollVertically(LOWORD(wParam));
+        return 0;
+    case WM_HSCROLL:
+        scrollHorizontally(LOWORD(wParam));
+        return 0;
+    case WM_CONTEXTMENU: {
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (lParam == -1) {
+            at = {0, 0};
+            ::ClientToScreen(window_, &at);
+        }
+        if (onContextMenu) {
+            onContextMenu(at);
+        }
+        return 0;
+    }
+    default:
+        return ::DefWindowProcA(window_, message, wParam, lParam);
+    }
+}
+
+}  // namespace tervane::win32

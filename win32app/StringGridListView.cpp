@@ -1,0 +1,94 @@
+// The grid answers the list view's reading messages, so that screen
+// readers and outside programs read its cells as they read any list view.
+#include "StringGrid.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace tervane::win32 {
+namespace {
+
+// Copies `text` into a caller's buffer, cut to fit; gives the length copied.
+int copyText(const std::string& text, char* buffer, int capacity) {
+    if (buffer == nullptr || capacity <= 0) {
+        return 0;
+    }
+    const int length = std::min(static_cast<int>(text.size()), capacity - 1);
+    std::memcpy(buffer, text.data(), static_cast<std::size_t>(length));
+    buffer[length] = '\0';
+    return length;
+}
+
+}  // namespace
+
+bool StringGrid::answerListViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) const {
+    const int items = rowCount() - GridRows::kFixedRows;
+    const auto item = static_cast<int>(wParam);
+    const RowSelection selected = rows_.selection();
+    auto stateOf = [&](int index) {
+        const int row = index + GridRows::kFixedRows;
+        UINT state = 0;
+        if (row >= selected.top && row <= selected.bottom) {
+            state |= LVIS_SELECTED;
+        }
+        if (row == rows_.focusedRow()) {
+            state |= LVIS_FOCUSED;
+        }
+        return state;
+    };
+    switch (message) {
+    case LVM_GETITEMCOUNT:
+        result = items;
+        return true;
+    case LVM_GETTOPINDEX:
+        result = rows_.topRow() - GridRows::kFixedRows;
+        return true;
+    case LVM_GETCOUNTPERPAGE:
+        result = rows_.visibleRows();
+        return true;
+    case LVM_GETITEMSTATE:
+        result = item >= 0 && item < items ? stateOf(item) & static_cast<UINT>(lParam) : 0;
+        return true;
+    case LVM_GETNEXTITEM: {
+        result = -1;
+        const UINT wanted = static_cast<UINT>(LOWORD(lParam)) & (LVNI_SELECTED | LVNI_FOCUSED);
+        for (int index = std::max(item + 1, 0); index < items; ++index) {
+            if ((stateOf(index) & wanted) == wanted) {
+                result = index;
+                break;
+            }
+        }
+        return true;
+    }
+    case LVM_GETITEMTEXTA: {
+        auto* request = reinterpret_cast<LVITEMA*>(lParam);
+        result = 0;
+        if (request != nullptr && item >= 0 && item < items && request->iSubItem >= 0 &&
+            request->iSubItem < kColumnCount) {
+            result =
+                copyText(cell(request->iSubItem, item + GridRows::kFixedRows), request->pszText, request->cchTextMax);
+        }
+        return true;
+    }
+    case LVM_GETCOLUMNA: {
+        auto* request = reinterpret_cast<LVCOLUMNA*>(lParam);
+        result = FALSE;
+        if (request != nullptr && item >= 0 && item < kColumnCount) {
+            if (request->mask & LVCF_TEXT) {
+                copyText(cell(item, 0), request->pszText, request->cchTextMax);
+            }
+            if (request->mask & LVCF_WIDTH) {
+                request->cx = columnWidth(item);
+            }
+            result = TRUE;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace tervane::win32

@@ -1,0 +1,316 @@
+#include "Unit1.h"
+
+#include "DesktopCentring.h"
+#include "ErrorBox.h"
+#include "MenuAccessKeys.h"
+#include "monitor/ProcessTableRefresh.h"
+#include "monitor/SelectedRowCommands.h"
+
+#include <windowsx.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+TForm1* Form1 = nullptr;
+std::unique_ptr<tervane::HiddenNameList> HideList;
+
+namespace {
+
+constexpr char kFormClassName[] = "TForm1";
+// Where the stored form places the window before it is centred.
+constexpr int kStoredLeft = 347;
+constexpr int kStoredTop = 105;
+
+void registerFormClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXA windowClass{};
+    if (::GetClassInfoExA(instance, kFormClassName, &windowClass)) {
+        return;
+    }
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.hIcon = static_cast<HICON>(::LoadImageA(instance, "MAINICON", IMAGE_ICON, 32, 32, 0));
+    windowClass.hIconSm = static_cast<HICON>(::LoadImageA(instance, "MAINICON", IMAGE_ICON, 16, 16, 0));
+    windowClass.lpszClassName = kFormClassName;
+    if (::RegisterClassExA(&windowClass) == 0) {
+        throw std::runtime_error("Cannot register the window class");
+    }
+}
+
+HFONT pixelFont(const char* face, int pixelHeight, DWORD charset) {
+    return ::CreateFontA(-pixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
+}
+
+HMENU popupMenu(const std::vector<std::pair<UINT, std::string>>& items) {
+    std::vector<std::string> captions;
+    for (const auto& item : items) {
+        captions.push_back(item.second);
+    }
+    const std::vector<std::string> marked = tervane::win32::withAccessKeys(captions);
+    const HMENU menu = ::CreatePopupMenu();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].second == "-") {
+            ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        } else {
+            ::AppendMenuA(menu, MF_STRING, items[i].first, marked[i].c_str());
+        }
+    }
+    return menu;
+}
+
+// An error in a handler is shown, and the program goes on.
+template <typename Handler>
+void guarded(Handler handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        tervane::win32::showErrorBox(error.what());
+    }
+}
+
+}  // namespace
+
+TForm1::TForm1(HINSTANCE instance) : TForm1(instance, tervane::makePlatformBackends()) {}
+
+TForm1::TForm1(HINSTANCE instance, tervane::PlatformBackends backends) : backends_(std::move(backends)) {
+    Form1 = this;
+    registerFormClass(instance, &windowProcedure);
+    formFont_ = pixelFont("MS Sans Serif", 10, DEFAULT_CHARSET);
+    gridFont_ = pixelFont("MS Serif", 11, ANSI_CHARSET);
+    Handle = ::CreateWindowExA(0, kFormClassName, "Tervane", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, kStoredLeft,
+                               kStoredTop, kWidth, kHeight, nullptr, nullptr, instance, this);
+    if (Handle == nullptr) {
+        throw std::runtime_error("Cannot create the window");
+    }
+    try {
+        sgProcs = std::make_unique<tervane::win32::StringGrid>(Handle, gridFont_);
+        layOut();
+        createMenus();
+        bindGrid();
+        if (::SetTimer(Handle, Timer1, kRefreshIntervalMs, nullptr) == 0) {
+            throw std::runtime_error("Not enough timers available");
+        }
+    } catch (...) {
+        // No message may reach a window whose object never came to be.
+        ::SetWindowLongPtrA(Handle, GWLP_USERDATA, 0);
+        ::DestroyWindow(Handle);
+        throw;
+    }
+    // An error in FormCreate does not stop the window from being built.
+    guarded([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1() {
+    ::KillTimer(Handle, Timer1);
+    sgProcs.reset();
+    ::DestroyMenu(PopupMenu1);
+    ::DestroyMenu(PopupMenu2);
+    ::SetWindowLongPtrA(Handle, GWLP_USERDATA, 0);
+    ::DestroyWindow(Handle);
+    ::DeleteObject(formFont_);
+    ::DeleteObject(gridFont_);
+    if (Form1 == this) {
+        Form1 = nullptr;
+    }
+}
+
+void TForm1::Show() {
+    RECT frame;
+    ::GetWindowRect(Handle, &frame);
+    const POINT topLeft = tervane::win32::centredTopLeft(tervane::win32::virtualDesktop(),
+                                                         {frame.right - frame.left, frame.bottom - frame.top});
+    ::SetWindowPos(Handle, nullptr, topLeft.x, topLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::ShowWindow(Handle, SW_SHOWNORMAL);
+    ::UpdateWindow(Handle);
+}
+
+void TForm1::createMenus() {
+    PopupMenu1 = popupMenu({{Terminate1, "Terminate Selected"},
+                            {0, "-"},  // N1
+                            {HideSelected1, "Hide Selected"},
+                            {ShowAll1, "Show All"},
+                            {0, "-"},  // N2
+                            {Cancel1, "Close"}});
+    PopupMenu2 = popupMenu({{StayOnTop1, "Stay On Top"},
+                            {Default1, "Default"},
+                            {Cancel2, "Close"},
+                            {0, "-"},  // N3
+                            {Exit1, "Exit"}});
+}
+
+void TForm1::bindGrid() {
+    sgProcs->onDoubleClick = [this] { guarded([this] { sgProcsDblClick(sgProcs.get()); }); };
+    sgProcs->onMouseDown = [this](tervane::GridButton button, bool shift, int x, int y) {
+        guarded([&] { sgProcsMouseDown(sgProcs.get(), button, shift, x, y); });
+    };
+    sgProcs->onContextMenu = [this](POINT at) { popUp(PopupMenu1, at); };
+    // The commands end what the user chose, not what a refresh moved under
+    // the highlight since.
+    sgProcs->onUserSelect = [this] { chosenProcesses_.choose(*sgProcs, listedProcesses_); };
+}
+
+void TForm1::layOut() {
+    RECT client;
+    ::GetClientRect(Handle, &client);
+    ::MoveWindow(sgProcs->handle(), 0, kStripHeight, client.right, std::max<LONG>(0, client.bottom - kStripHeight),
+                 TRUE);
+}
+
+void TForm1::popUp(HMENU menu, POINT at) {
+    // The menu's choice arrives as WM_COMMAND, after the menu has closed.
+    ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, Handle, nullptr);
+}
+
+void TForm1::command(UINT item) {
+    switch (item) {
+    case Terminate1:
+        sgProcsDblClick(this);
+        break;
+    case HideSelected1:
+        HideSelected1Click(this);
+        break;
+    case ShowAll1:
+        ShowAll1Click(this);
+        break;
+    case StayOnTop1:
+        StayOnTop1Click(this);
+        break;
+    case Default1:
+        Default1Click(this);
+        break;
+    case Exit1:
+        Exit1Click(this);
+        break;
+    default:  // Cancel1, Cancel2: the menu has closed already
+        break;
+    }
+}
+
+LRESULT CALLBACK TForm1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        form->Handle = window;
+        ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TForm1*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    return form != nullptr ? form->handleMessage(message, wParam, lParam)
+                           : ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_TIMER:
+        if (wParam == Timer1) {
+            guarded([this] { Timer1Timer(this); });
+        }
+        return 0;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == 0 && lParam == 0) {
+            guarded([&] { command(LOWORD(wParam)); });
+        }
+        return 0;
+    case WM_SIZE:
+        if (sgProcs) {
+            layOut();
+        }
+        return 0;
+    case WM_SETFOCUS:
+        // The grid is the window's only control that takes the focus.
+        if (sgProcs) {
+            ::SetFocus(sgProcs->handle());
+        }
+        return 0;
+    case WM_CONTEXTMENU: {
+        // The grid answers requests over itself; what reaches the window
+        // comes from the bare strip above the grid.
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (lParam == -1) {
+            at = {0, 0};
+            ::ClientToScreen(Handle, &at);
+        }
+        popUp(PopupMenu2, at);
+        return 0;
+    }
+    case WM_CLOSE: {
+        TCloseAction action = caFree;
+        guarded([&] { FormClose(this, action); });
+        if (action != caNone) {
+            ::PostQuitMessage(0);
+        }
+        return 0;
+    }
+    default:
+        return ::DefWindowProcA(Handle, message, wParam, lParam);
+    }
+}
+
+void TForm1::FormCreate(void* /*Sender*/) {
+    HideList = backends_.hiddenNameEqual != nullptr
+                   ? std::make_unique<tervane::HiddenNameList>(backends_.hiddenNameEqual)
+                   : std::make_unique<tervane::HiddenNameList>();
+    sgProcs->setCell(tervane::kColumnId, 0, "ID");
+    sgProcs->setCell(tervane::kColumnParent, 0, "Parent");
+    sgProcs->setCell(tervane::kColumnProgram, 0, "Program");
+    sgProcs->setCell(tervane::kColumnThreads, 0, "Threads");
+}
+
+void TForm1::Timer1Timer(void* /*Sender*/) {
+    // After shutdown has released the list no refresh may run.
+    if (!HideList) {
+        return;
+    }
+    tervane::refreshProcessTable(*backends_.snapshotSource, *sgProcs, listedProcesses_, *HideList, backends_.nameRule);
+}
+
+void TForm1::HideSelected1Click(void* /*Sender*/) {
+    if (HideList) {
+        tervane::hideChosenNames(chosenProcesses_, *HideList);
+    }
+}
+
+void TForm1::ShowAll1Click(void* /*Sender*/) {
+    if (HideList) {
+        HideList->clear();
+    }
+}
+
+void TForm1::sgProcsDblClick(void* /*Sender*/) {
+    tervane::terminateChosenProcesses(chosenProcesses_, *backends_.processControl);
+}
+
+// A right press on a row makes it the selection before the grid's menu
+// opens, so the menu acts on the row clicked; a block is never disturbed.
+void TForm1::sgProcsMouseDown(void* /*Sender*/, tervane::GridButton Button, bool /*Shift*/, int /*X*/, int Y) {
+    if (Button == tervane::GridButton::Right) {
+        sgProcs->rightPress(Y);
+    }
+}
+
+void TForm1::StayOnTop1Click(void* /*Sender*/) { SetFormStyle(fsStayOnTop); }
+
+void TForm1::Default1Click(void* /*Sender*/) { SetFormStyle(fsNormal); }
+
+TFormStyle TForm1::FormStyle() const {
+    return (::GetWindowLongA(Handle, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0 ? fsStayOnTop : fsNormal;
+}
+
+// The window keeps its place, size and contents: only its stacking changes.
+void TForm1::SetFormStyle(TFormStyle style) {
+    if (FormStyle() == style) {
+        return;
+    }
+    ::SetWindowPos(Handle, style == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// Ends the message loop without closing the window, so FormClose does not run.
+void TForm1::Exit1Click(void* /*Sender*/) {
+    HideList.reset();
+    ::PostQuitMessage(0);
+}
+
+void TForm1::FormClose(void* /*Sender*/, TCloseAction& /*Action*/) { HideList.reset(); }

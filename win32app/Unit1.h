@@ -1,0 +1,83 @@
+#pragma once
+
+#include "StringGrid.h"
+#include "monitor/ChosenProcesses.h"
+#include "monitor/HiddenNameList.h"
+#include "monitor/ListedProcesses.h"
+#include "platform/PlatformBackends.h"
+
+#include <windows.h>
+
+#include <memory>
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TFormStyle { fsNormal = 0, fsStayOnTop = 3 };
+
+// The main window of the native Windows program: the bare strip along the
+// top, the process grid below it, the refresh timer and the two context
+// menus, with the same handlers as the Linux window.
+class TForm1 {
+public:
+    // Menu item identifiers, as the menus send them in WM_COMMAND.
+    enum MenuItem : UINT {
+        Terminate1 = 101,
+        HideSelected1,
+        ShowAll1,
+        Cancel1,
+        StayOnTop1,
+        Default1,
+        Cancel2,
+        Exit1,
+    };
+    static constexpr UINT_PTR Timer1 = 1;
+    static constexpr UINT kRefreshIntervalMs = 700;
+    static constexpr int kStripHeight = 16;
+    static constexpr int kWidth = 339;
+    static constexpr int kHeight = 285;
+
+    explicit TForm1(HINSTANCE instance);
+    TForm1(HINSTANCE instance, tervane::PlatformBackends backends);
+    virtual ~TForm1();
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // Centres the window on the whole desktop and shows it: once, at start.
+    void Show();
+
+    HWND Handle = nullptr;
+    std::unique_ptr<tervane::win32::StringGrid> sgProcs;
+    HMENU PopupMenu1 = nullptr;
+    HMENU PopupMenu2 = nullptr;
+
+    void sgProcsDblClick(void* Sender);
+    void Timer1Timer(void* Sender);
+    void FormCreate(void* Sender);
+    void sgProcsMouseDown(void* Sender, tervane::GridButton Button, bool Shift, int X, int Y);
+    void StayOnTop1Click(void* Sender);
+    void Default1Click(void* Sender);
+    void Exit1Click(void* Sender);
+    virtual void FormClose(void* Sender, TCloseAction& Action);
+    void HideSelected1Click(void* Sender);
+    void ShowAll1Click(void* Sender);
+
+    TFormStyle FormStyle() const;
+    void SetFormStyle(TFormStyle style);
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void createMenus();
+    void bindGrid();
+    void layOut();
+    void command(UINT item);
+    void popUp(HMENU menu, POINT at);
+
+    tervane::PlatformBackends backends_;
+    tervane::ListedProcesses listedProcesses_;
+    tervane::ChosenProcesses chosenProcesses_;
+    HFONT formFont_ = nullptr;
+    HFONT gridFont_ = nullptr;
+};
+
+extern TForm1* Form1;
+extern std::unique_ptr<tervane::HiddenNameList> HideList;
