@@ -30,15 +30,14 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringG
     // language: a name's own right-to-left letters cannot turn its cell.
     setLayoutDirection(Qt::LeftToRight);
 
-    constexpr int rowPitch = kDefaultRowHeight + kGridLineWidth;
     QHeaderView* rows = verticalHeader();
     rows->hide();
     rows->setMinimumSectionSize(1);
     rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(rowPitch);
+    rows->setDefaultSectionSize(kRowPitch);
 
     QHeaderView* columns = horizontalHeader();
-    columns->setFixedHeight(rowPitch);
+    columns->setFixedHeight(kRowPitch);
     columns->setSectionsClickable(false);
     columns->setHighlightSections(false);
     columns->setSectionsMovable(false);

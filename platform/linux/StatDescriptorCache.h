@@ -48,6 +48,9 @@ private:
     struct Kept {
         std::uint32_t pid;
         int fd;
+        // Sorted by pid, then descriptor. (clang-tidy 14 takes the 0 that a
+        // defaulted <=> compares with for a null pointer.)
+        // NOLINTNEXTLINE(modernize-use-nullptr)
         auto operator<=>(const Kept&) const = default;
     };
 
