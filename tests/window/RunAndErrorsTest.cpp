@@ -74,6 +74,12 @@ public:
     void release(tervane::ProcessHandle) override {}
 };
 
+// Backends that list nothing and signal nothing.
+tervane::PlatformBackends fakeBackends() {
+    return {std::make_unique<tervane::testing::ListedSnapshotSource>(),
+            std::make_unique<tervane::testing::RecordingProcessControl>(), tervane::kLinuxExecutableNameRule};
+}
+
 }  // namespace
 
 // Each command's error is shown before control goes back to the event loop:
@@ -107,9 +113,7 @@ void RunAndErrorsTest::anErrorThatEscapesStartUpShowsOneBoxAndNoWindow() {
     shownBoxes.clear();
     const auto previous = tervane::setErrorBoxPresenter(&recordErrorBox);
     const int exitCode = tervane::runMainWindow([]() -> TForm1* {
-        TForm1 form(nullptr, tervane::PlatformBackends{std::make_unique<tervane::testing::ListedSnapshotSource>(),
-                                                       std::make_unique<tervane::testing::RecordingProcessControl>(),
-                                                       tervane::kLinuxExecutableNameRule});
+        TForm1 form(nullptr, fakeBackends());
         form.show();
         throw std::runtime_error("Not enough timers available");
     });
@@ -125,12 +129,7 @@ void RunAndErrorsTest::anErrorThatEscapesStartUpShowsOneBoxAndNoWindow() {
 
 void RunAndErrorsTest::theRunEndsWithExitCodeZeroAndReleasesTheHideList() {
     QTimer::singleShot(0, [] { Form1->Exit1->trigger(); });
-    const int exitCode = tervane::runMainWindow([] {
-        return new TForm1(nullptr,
-                          tervane::PlatformBackends{std::make_unique<tervane::testing::ListedSnapshotSource>(),
-                                                    std::make_unique<tervane::testing::RecordingProcessControl>(),
-                                                    tervane::kLinuxExecutableNameRule});
-    });
+    const int exitCode = tervane::runMainWindow([] { return new TForm1(nullptr, fakeBackends()); });
     QCOMPARE(exitCode, 0);
     QCOMPARE(Form1, nullptr);
     QVERIFY(HideList == nullptr);
@@ -157,12 +156,7 @@ void RunAndErrorsTest::aSignalThatEndsASessionEndsTheRunAsExitDoes() {
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     watchdog.start(5000);
-    const int exitCode = tervane::runMainWindow([] {
-        return new TForm1(nullptr,
-                          tervane::PlatformBackends{std::make_unique<tervane::testing::ListedSnapshotSource>(),
-                                                    std::make_unique<tervane::testing::RecordingProcessControl>(),
-                                                    tervane::kLinuxExecutableNameRule});
-    });
+    const int exitCode = tervane::runMainWindow([] { return new TForm1(nullptr, fakeBackends()); });
     QCOMPARE(exitCode, 0);
     QVERIFY(exitChosen);
     QVERIFY(!windowClosed);  // "Exit" ends the loop without closing the window
