@@ -179,20 +179,9 @@ void TForm1::chooseSelectedRows() { chosenProcesses_.choose(*sgProcs, listedProc
 // opens, so the menu acts on the row clicked; a block is never disturbed.
 void TForm1::sgProcsMouseDown(QObject* /*Sender*/, Qt::MouseButton Button, Qt::KeyboardModifiers /*Shift*/, int /*X*/,
                               int Y) {
-    const tervane::RowSelection selection = sgProcs->selection();
-    if (selection.top != selection.bottom) {
-        return;
+    if (Button == Qt::RightButton) {
+        sgProcs->rightPress(Y);
     }
-    const int visualRow = Y / (tervane::StringGrid::kDefaultRowHeight + tervane::StringGrid::kGridLineWidth);
-    if (visualRow <= 0) {
-        return;
-    }
-    const int target = sgProcs->topRow() + visualRow - tervane::StringGrid::kFixedRows;
-    if (target >= sgProcs->rowCount() || Button != Qt::RightButton) {
-        return;
-    }
-    sgProcs->setRow(target);
-    chooseSelectedRows();
 }
 
 void TForm1::StayOnTop1Click(QObject* /*Sender*/) { setStaysOnTop(true); }

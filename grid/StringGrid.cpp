@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tervane {
 
@@ -25,6 +26,8 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringG
     setCornerButtonEnabled(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The rows decide what is scrolled into view, not the view's own rules.
+    setAutoScroll(false);
     setFocusPolicy(Qt::StrongFocus);
     // Cells and headers are laid out and drawn left to right whatever the
     // language: a name's own right-to-left letters cannot turn its cell.
@@ -68,65 +71,94 @@ void StringGrid::setRowCount(int count) {
     if (count == rowCount()) {
         return;
     }
-    const int focused = row();
     model_->setGridRowCount(count);
-    setRow(std::min(focused, rowCount() - 1));
-}
-
-RowSelection StringGrid::selection() const {
-    const int focused = row();
-    RowSelection rows{focused, focused};
-    const QItemSelection ranges = selectionModel()->selection();
-    if (ranges.isEmpty()) {
-        return rows;
-    }
-    rows.top = rowCount();
-    rows.bottom = 0;
-    for (const QItemSelectionRange& range : ranges) {
-        rows.top = std::min(rows.top, range.top() + kFixedRows);
-        rows.bottom = std::max(rows.bottom, range.bottom() + kFixedRows);
-    }
-    return rows;
-}
-
-int StringGrid::row() const {
-    const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() + kFixedRows : kFixedRows;
+    rows_.setRowCount(rowCount());
+    showRows();
 }
 
 void StringGrid::setRow(int row) {
-    const QModelIndex target = indexOfRow(std::clamp(row, kFixedRows, rowCount() - 1));
-    // Moves the Shift-extension anchor along with the focus.
-    QAbstractItemView::setCurrentIndex(target);
-    selectionModel()->select(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    scrollTo(target, QAbstractItemView::EnsureVisible);
+    rows_.focusRow(row);
+    showRows();
 }
 
 void StringGrid::selectRows(int top, int bottom) {
-    setRow(top);
-    const QItemSelection block(indexOfRow(top), indexOfRow(bottom));
-    selectionModel()->setCurrentIndex(indexOfRow(bottom), QItemSelectionModel::NoUpdate);
-    selectionModel()->select(block, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    rows_.selectRows(top, bottom);
+    showRows();
 }
 
-int StringGrid::topRow() const {
-    const int first = rowAt(0);
-    return first < 0 ? kFixedRows : first + kFixedRows;
+void StringGrid::setTopRow(int row) {
+    rows_.setTopRow(row);
+    showRows();
 }
 
-void StringGrid::setTopRow(int row) { verticalScrollBar()->setValue(row - kFixedRows); }
+void StringGrid::rightPress(int y) {
+    if (rows_.press(GridButton::Right, y, false)) {
+        userSelected();
+    }
+}
+
+void StringGrid::userSelected() {
+    showRows();
+    emit selectionChosen();
+}
+
+void StringGrid::showRows() {
+    const bool wasShowing = std::exchange(showingRows_, true);
+    QItemSelectionModel* selected = selectionModel();
+    const QModelIndex current = currentIndex();
+    const QModelIndex focused = model_->index(rows_.focusedRow() - kFixedRows, std::max(current.column(), 0));
+    if (focused != current) {
+        selected->setCurrentIndex(focused, QItemSelectionModel::NoUpdate);
+    }
+    const RowSelection block = rows_.selection();
+    selected->select(QItemSelection(indexOfRow(block.top), indexOfRow(block.bottom)),
+                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The scroll range may not have caught up with a new row count yet.
+    verticalScrollBar()->setRange(0, lastScrollPosition(model_->rowCount(), viewport()->height(), kRowPitch));
+    verticalScrollBar()->setValue(rows_.topRow() - kFixedRows);
+    keepTopRowWhole();
+    showingRows_ = wasShowing;
+}
+
+bool StringGrid::adoptViewSelection() {
+    const QModelIndex current = currentIndex();
+    const int focus = current.isValid() ? current.row() + kFixedRows : rows_.focusedRow();
+    RowSelection block{focus, focus};
+    const QItemSelection ranges = selectionModel()->selection();
+    if (!ranges.isEmpty()) {
+        block = {rowCount(), 0};
+        for (const QItemSelectionRange& range : ranges) {
+            block.top = std::min(block.top, range.top() + kFixedRows);
+            block.bottom = std::max(block.bottom, range.bottom() + kFixedRows);
+        }
+    }
+    if (block == rows_.selection() && focus == rows_.focusedRow()) {
+        return false;
+    }
+    rows_.selectRows(focus == block.top ? block.bottom : block.top, focus);
+    return true;
+}
 
 // The toolkit lines the last row up with the bottom edge at the scroll bar's
 // end, leaving the top row cut: the end is rather where the last row shows
 // whole, and every position starts a row right under the header.
 void StringGrid::updateGeometries() {
+    const bool wasShowing = std::exchange(showingRows_, true);
     QTableView::updateGeometries();
+    // The header row stands above the viewport.
+    rows_.setVisibleRows(GridRows::wholeRowsIn(kRowPitch + viewport()->height()));
     verticalScrollBar()->setRange(0, lastScrollPosition(model_->rowCount(), viewport()->height(), kRowPitch));
+    verticalScrollBar()->setValue(rows_.topRow() - kFixedRows);
     keepTopRowWhole();
+    showingRows_ = wasShowing;
 }
 
 void StringGrid::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
+    // The scroll bar or the wheel moved the rows.
+    if (!showingRows_) {
+        rows_.setTopRow(verticalScrollBar()->value() + kFixedRows);
+    }
     keepTopRowWhole();
 }
 
@@ -148,12 +180,6 @@ QPoint pixelAt(const QPointF& position) {
     return QPoint(static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y())));
 }
 
-// The same event, at the logical pixel it lies in, for the view's own hit tests.
-QMouseEvent atPixel(const QMouseEvent& event) {
-    return QMouseEvent(event.type(), QPointF(pixelAt(event.position())), event.scenePosition(), event.globalPosition(),
-                       event.button(), event.buttons(), event.modifiers(), event.pointingDevice());
-}
-
 }  // namespace
 
 QPoint StringGrid::clientPosition(const QWidget* from, QPoint position) const {
@@ -165,42 +191,39 @@ void StringGrid::emitPress(QMouseEvent* event, QPoint inGrid) {
 }
 
 void StringGrid::mousePressEvent(QMouseEvent* event) {
-    // Only a left press on a data row moves the selection by itself; a press
+    setFocus(Qt::MouseFocusReason);
+    // Only a left press on a data cell moves the selection by itself; a press
     // elsewhere, or with another button, leaves it where it was.
     const QPoint pixel = pixelAt(event->position());
+    const QPoint inGrid = clientPosition(viewport(), pixel);
+    draggingRows_ = false;
     if (event->button() == Qt::LeftButton && indexAt(pixel).isValid()) {
-        QMouseEvent snapped = atPixel(*event);
-        QTableView::mousePressEvent(&snapped);
+        const bool extend = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) != 0;
         // Also a press on the row already selected: the process it shows
         // now is the one the user points at.
-        emit selectionChosen();
-    } else {
-        setFocus(Qt::MouseFocusReason);
+        if (rows_.press(GridButton::Left, inGrid.y(), extend)) {
+            draggingRows_ = true;
+            userSelected();
+        }
     }
-    emitPress(event, clientPosition(viewport(), pixel));
-}
-
-void StringGrid::emitChosenIfChanged(const SelectionState& before) {
-    if (selectionState() != before) {
-        emit selectionChosen();
-    }
+    emitPress(event, inGrid);
 }
 
 void StringGrid::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton) {
-        const SelectionState before = selectionState();
-        QMouseEvent snapped = atPixel(*event);
-        QTableView::mouseMoveEvent(&snapped);
-        emitChosenIfChanged(before);
+    if (!draggingRows_ || !(event->buttons() & Qt::LeftButton)) {
+        return;
+    }
+    const RowSelection before = rows_.selection();
+    const int focusedBefore = rows_.focusedRow();
+    rows_.dragTo(clientPosition(viewport(), pixelAt(event->position())).y());
+    if (rows_.selection() != before || rows_.focusedRow() != focusedBefore) {
+        userSelected();
     }
 }
 
 void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        const SelectionState before = selectionState();
-        QMouseEvent snapped = atPixel(*event);
-        QTableView::mouseReleaseEvent(&snapped);
-        emitChosenIfChanged(before);
+        draggingRows_ = false;
     }
 }
 
@@ -229,22 +252,62 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
         emit contextMenuRequested(keyboardMenuPosition());
         return;
     }
-    const SelectionState before = selectionState();
+    const RowSelection before = rows_.selection();
+    const int focusedBefore = rows_.focusedRow();
+    if (rowKey(*event)) {
+        event->accept();
+        // A key that leaves the rows as they were chooses nothing anew.
+        if (rows_.selection() != before || rows_.focusedRow() != focusedBefore) {
+            userSelected();
+        } else {
+            showRows();
+        }
+        return;
+    }
+    // Other keys keep the view's own meaning; a selection they change is the
+    // user's too.
     QTableView::keyPressEvent(event);
-    emitChosenIfChanged(before);
+    const bool chosen = adoptViewSelection();
+    {
+        // Left and Right bring the focused cell's column into view; the rows
+        // keep their own top row.
+        const bool wasShowing = std::exchange(showingRows_, true);
+        scrollTo(currentIndex());
+        showingRows_ = wasShowing;
+    }
+    if (chosen) {
+        userSelected();
+    } else {
+        showRows();
+    }
 }
 
-// Whole rows are selected, so Home and End, with or without Ctrl, go to the
-// first and last data row instead of along the row.
-QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
-    const int column = std::max(currentIndex().column(), 0);
-    switch (action) {
-    case MoveHome:
-        return model_->index(0, column);
-    case MoveEnd:
-        return model_->index(model_->rowCount() - 1, column);
+// The keys that move the focused row; Shift extends the block, other
+// modifiers change nothing: whole rows are selected, so Home and End go to
+// the first and last data row rather than along the row.
+bool StringGrid::rowKey(const QKeyEvent& event) {
+    const bool extend = (event.modifiers() & Qt::ShiftModifier) != 0;
+    switch (event.key()) {
+    case Qt::Key_Up:
+        rows_.moveBy(-1, extend);
+        return true;
+    case Qt::Key_Down:
+        rows_.moveBy(1, extend);
+        return true;
+    case Qt::Key_PageUp:
+        rows_.pageUp(extend);
+        return true;
+    case Qt::Key_PageDown:
+        rows_.pageDown(extend);
+        return true;
+    case Qt::Key_Home:
+        rows_.moveToFirst(extend);
+        return true;
+    case Qt::Key_End:
+        rows_.moveToLast(extend);
+        return true;
     default:
-        return QTableView::moveCursor(action, modifiers);
+        return false;
     }
 }
 

@@ -202,6 +202,37 @@ private slots:
                                            "terminate 103 4294967287", "release 103"}));
     }
 
+    // A key that leaves the selection where it was is no new choice: the
+    // process a refresh has since moved into the row stays unchosen.
+    void aKeyThatMovesNothingKeepsTheChoice_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        const Qt::KeyboardModifiers none;
+        QTest::addRow("Up on the first row") << 1 << int(Qt::Key_Up) << none;
+        QTest::addRow("Home on the first row") << 1 << int(Qt::Key_Home) << none;
+        QTest::addRow("Shift+PageUp on the first row")
+            << 1 << int(Qt::Key_PageUp) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::addRow("Down on the last row") << 3 << int(Qt::Key_Down) << none;
+        QTest::addRow("End on the last row") << 3 << int(Qt::Key_End) << none;
+        QTest::addRow("Right") << 2 << int(Qt::Key_Right) << none;
+    }
+    void aKeyThatMovesNothingKeepsTheChoice() {
+        QFETCH(int, row);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        TestForm test;
+        test.listNumbered(3);
+        test.tick();
+        test.clickRow(row);
+        const Ids chosen = chosenIds(*test.form);
+        test.listNumbered(3, 200);
+        test.tick();
+        QTest::keyClick(&test.grid(), static_cast<Qt::Key>(key), modifiers);
+        QCOMPARE(test.grid().selection(), (RowSelection{row, row}));
+        QCOMPARE(chosenIds(*test.form), chosen);
+    }
+
     void aDragChoosesTheRowsItSpans() {
         TestForm test;
         test.listNumbered(5);

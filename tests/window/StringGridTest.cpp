@@ -21,6 +21,46 @@ using tervane::kColumnProgram;
 // The centre of a data row in viewport coordinates.
 QPoint rowCentre(StringGrid& grid, int row) { return grid.visualRect(grid.model()->index(row - 1, 0)).center(); }
 
+// What the view draws: the highlighted rows, the focused cell's row and the
+// row right under the header, as grid rows.
+struct Shown {
+    RowSelection highlighted;
+    int focused;
+    int top;
+    int topEdge;
+    friend bool operator==(const Shown&, const Shown&) = default;
+};
+
+Shown shownBy(StringGrid& grid) {
+    const QModelIndexList rows = grid.selectionModel()->selectedRows();
+    RowSelection highlighted{0, -1};
+    if (!rows.isEmpty()) {
+        highlighted = {grid.rowCount(), 0};
+        for (const QModelIndex& index : rows) {
+            highlighted.top = std::min(highlighted.top, index.row() + 1);
+            highlighted.bottom = std::max(highlighted.bottom, index.row() + 1);
+        }
+        if (rows.size() != highlighted.bottom - highlighted.top + 1) {
+            highlighted = {-1, -1};  // not one block
+        }
+    }
+    const int top = grid.rowAt(0) + 1;
+    return {highlighted, grid.currentIndex().row() + 1, top, grid.visualRect(grid.model()->index(top - 1, 0)).top()};
+}
+
+Shown rowsOf(StringGrid& grid) { return {grid.selection(), grid.row(), grid.topRow(), 0}; }
+
+char* toString(const Shown& shown) {
+    return QTest::toString(QStringLiteral("rows %1-%2, focus %3, top %4 at y %5")
+                               .arg(shown.highlighted.top)
+                               .arg(shown.highlighted.bottom)
+                               .arg(shown.focused)
+                               .arg(shown.top)
+                               .arg(shown.topEdge));
+}
+
+enum class Change { Refresh, ShiftPageDown, DragPastTheBottom, RightPress, WheelThenDown, RightKeyOnABlock };
+
 }  // namespace
 
 class StringGridTest : public QObject {
@@ -87,6 +127,72 @@ private slots:
         QCOMPARE(test.grid().topRow(), 10);
         QCOMPARE(test.grid().cell(kColumnId, 12), std::string("511"));
         QCOMPARE(test.grid().model()->data(test.grid().model()->index(11, 0)).toString(), QStringLiteral("511"));
+    }
+
+    // Whatever moves the selection or the rows, the view draws exactly the
+    // selection, focus and top row the grid reports, never a stale one.
+    void theViewDrawsTheGridsRows_data() {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addRow("a block cut by a refresh") << Change::Refresh << 15;
+        QTest::addRow("a block grown by a refresh") << Change::Refresh << 60;
+        QTest::addRow("Shift+PageDown") << Change::ShiftPageDown << 40;
+        QTest::addRow("a drag below the last row in view") << Change::DragPastTheBottom << 40;
+        QTest::addRow("a right press on a row") << Change::RightPress << 40;
+        QTest::addRow("the wheel, then Down") << Change::WheelThenDown << 40;
+        QTest::addRow("Right on a block") << Change::RightKeyOnABlock << 40;
+    }
+    void theViewDrawsTheGridsRows() {
+        QFETCH(Change, change);
+        QFETCH(int, rowsAfter);
+        TestForm test;
+        test.listNumbered(40);
+        test.tick();
+        StringGrid& grid = test.grid();
+        QWidget* viewport = grid.viewport();
+        grid.setRow(12);
+        grid.setTopRow(9);
+        const QPoint belowTheView(20, viewport->height() + 3 * StringGrid::kRowPitch);
+        switch (change) {
+        case Change::Refresh:
+            grid.selectRows(12, 19);
+            test.listNumbered(rowsAfter);
+            test.tick();
+            break;
+        case Change::ShiftPageDown:
+            QTest::keyClick(&grid, Qt::Key_PageDown, Qt::ShiftModifier);
+            break;
+        case Change::DragPastTheBottom: {
+            QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(grid, 12));
+            QMouseEvent drag(QEvent::MouseMove, belowTheView, viewport->mapToGlobal(belowTheView), Qt::NoButton,
+                             Qt::LeftButton, {});
+            QApplication::sendEvent(viewport, &drag);
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, belowTheView);
+            break;
+        }
+        case Change::RightPress:
+            QTest::mousePress(viewport, Qt::RightButton, {}, rowCentre(grid, 14));
+            QTest::mouseRelease(viewport, Qt::RightButton, {}, rowCentre(grid, 14));
+            QCOMPARE(grid.selection(), (RowSelection{14, 14}));
+            break;
+        case Change::WheelThenDown: {
+            const QPoint at = rowCentre(grid, 12);
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, QPoint(0, -3 * 120), Qt::NoButton, {},
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            QVERIFY(grid.topRow() > 12);
+            QTest::keyClick(&grid, Qt::Key_Down);
+            QCOMPARE(grid.selection(), (RowSelection{13, 13}));
+            break;
+        }
+        case Change::RightKeyOnABlock:
+            grid.selectRows(12, 15);
+            QTest::keyClick(&grid, Qt::Key_Right);
+            break;
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(shownBy(grid), rowsOf(grid));
+        QVERIFY(viewport->rect().contains(grid.visualRect(grid.currentIndex())));
     }
 
     void theHeaderIsNeverSelected() {
