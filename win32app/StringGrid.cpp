@@ -179,6 +179,8 @@ void StringGrid::press(GridButton button, WPARAM keys, LPARAM at) {
 
 void StringGrid::keyDown(WPARAM key) {
     const bool extend = shiftHeld();
+    const RowSelection before = selection();
+    const int focusBefore = rows_.focusedRow();
     switch (key) {
     case VK_UP:
         rows_.moveBy(-1, extend);
@@ -201,7 +203,13 @@ void StringGrid::keyDown(WPARAM key) {
     default:
         return;
     }
-    userSelected();
+    // A key that moves nothing (Up on the first row) sets no selection: the
+    // processes chosen before stay chosen.
+    if (selection() != before || rows_.focusedRow() != focusBefore) {
+        userSelected();
+    } else {
+        viewChanged();
+    }
 }
 
 void StringGrid::scrollVertically(WORD request) {
