@@ -160,16 +160,16 @@ int StringGrid::columnBorderAt(int x, int y) const {
     return -1;
 }
 
-void StringGrid::press(GridButton button, WPARAM keys, LPARAM at) {
+void StringGrid::press(GridButton button, WPARAM keys, LPARAM at, bool selects) {
     ::SetFocus(window_);
     const int x = GET_X_LPARAM(at);
     const int y = GET_Y_LPARAM(at);
     if (button == GridButton::Left) {
         sizingColumn_ = columnBorderAt(x, y);
-        if (sizingColumn_ < 0 && rows_.press(GridButton::Left, y, (keys & MK_SHIFT) != 0)) {
+        if (selects && sizingColumn_ < 0 && rows_.press(GridButton::Left, y, (keys & MK_SHIFT) != 0)) {
             userSelected();
         }
-        draggingRows_ = sizingColumn_ < 0 && rows_.rowAt(y) >= GridRows::kFixedRows;
+        draggingRows_ = selects && sizingColumn_ < 0 && rows_.rowAt(y) >= GridRows::kFixedRows;
         ::SetCapture(window_);
     }
     if (onMouseDown) {
@@ -307,7 +307,9 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         press(GridButton::Middle, wParam, lParam);
         return 0;
     case WM_LBUTTONDBLCLK:
-        press(GridButton::Left, wParam, lParam);
+        // The first click chose the rows; a refresh may have moved others
+        // under the highlight since, so the second click chooses nothing.
+        press(GridButton::Left, wParam, lParam, false);
         if (onDoubleClick) {
             onDoubleClick();
         }

@@ -60,7 +60,9 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool answerListViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) const;
     void paint(HDC target, const RECT& client) const;
-    void press(GridButton button, WPARAM keys, LPARAM at);
+    // `selects`: the press may move the selection; the second click of a
+    // double click may not.
+    void press(GridButton button, WPARAM keys, LPARAM at, bool selects = true);
     void keyDown(WPARAM key);
     void scrollVertically(WORD request);
     void scrollHorizontally(WORD request);

@@ -55,7 +55,7 @@ HWND findBox() {
 TEST(ErrorBoxTest, AnErrorInATickIsShownInTheBoxWhileTheTimerGoesOn) {
     auto source = std::make_unique<FailingSnapshotSource>();
     FailingSnapshotSource& failing = *source;
-    failing.listed.entries = {{4, 0, 1, "System"}};
+    failing.listed.entries = {{4, 0, 1, "System", std::nullopt}};
     PlatformBackends backends = OwnChildrenBackends().make();
     backends.snapshotSource = std::move(source);
     TForm1 form(::GetModuleHandleA(nullptr), std::move(backends));

@@ -26,7 +26,8 @@ TEST_F(LiveRowsTest, HideSelectedLeavesTheNameOutAndShowAllBringsItBack) {
     ASSERT_GT(row, 0);
     ASSERT_GT(waitForRow(second.id()), 0);
 
-    form->sgProcs->setRow(row);
+    clickRow(row);
+    ASSERT_EQ(grid().selectedRows(), std::vector<int>{row});
     choose(TForm1::HideSelected1);
     // Both children run the one executable: the table falls back to its blank row.
     ASSERT_TRUE(pumpUntil([&] { return grid().itemCount() == 1 && grid().text(0, kColumnId).empty(); }, 5000));

@@ -28,7 +28,8 @@ protected:
     void list(int processes) {
         listed->entries.clear();
         for (int i = 0; i < processes; ++i) {
-            listed->entries.push_back({static_cast<std::uint32_t>(1000 + i), 4, 1, "listed.exe"});
+            const auto id = static_cast<std::uint32_t>(1000 + i);
+            listed->entries.push_back({id, 4, 1, "listed.exe", id});
         }
         form->Timer1Timer(nullptr);
     }
@@ -145,9 +146,18 @@ TEST_F(ListedWindowTest, OnlyTheUsersMouseAndKeysCountAsTheirChoiceOfRows) {
     EXPECT_EQ(userChoices, 2);
     ::SendMessageA(gridWindow(), WM_RBUTTONDOWN, MK_RBUTTON, at(30, 5 * GridRows::kRowPitch + 4));
     EXPECT_EQ(userChoices, 3);
-    // A press on the row already selected chooses nothing new.
+    // A press on the row already selected chooses again: what that row
+    // shows now is what the user points at.
     ::SendMessageA(gridWindow(), WM_RBUTTONDOWN, MK_RBUTTON, at(30, 5 * GridRows::kRowPitch + 4));
-    EXPECT_EQ(userChoices, 3);
+    EXPECT_EQ(userChoices, 4);
+    ::SendMessageA(gridWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at(30, 5 * GridRows::kRowPitch + 4));
+    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, 5 * GridRows::kRowPitch + 4));
+    EXPECT_EQ(userChoices, 5);
+    // Presses off the rows choose nothing.
+    ::SendMessageA(gridWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at(30, 4));
+    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, 4));
+    ::SendMessageA(gridWindow(), WM_RBUTTONDOWN, MK_RBUTTON, at(30, 4));
+    EXPECT_EQ(userChoices, 5);
 }
 
 std::vector<std::string> captionsOf(HMENU menu) {

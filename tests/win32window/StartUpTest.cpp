@@ -25,7 +25,7 @@ public:
 TEST(StartUpTest, ShowsTheHeadersAndTheSelectedBlankRowUntilTheFirstTickAbout700msLater) {
     auto source = std::make_unique<FirstTickClock>();
     FirstTickClock& clock = *source;
-    clock.listed.entries = {{4, 0, 1, "System"}};
+    clock.listed.entries = {{4, 0, 1, "System", std::nullopt}};
     PlatformBackends backends = OwnChildrenBackends().make();
     backends.snapshotSource = std::move(source);
 

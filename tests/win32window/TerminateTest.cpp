@@ -18,18 +18,15 @@ TEST_P(TerminateTest, EndsTheSelectedChildAloneWithExitCodeMinusNine) {
     ASSERT_GT(waitForRow(bystander.id()), 0);
     ASSERT_GT(row, 0);
 
-    // Only the row of the chosen child is selected just before the command.
-    form->sgProcs->setRow(row);
+    // The user picks the chosen child's row; only it is selected just
+    // before the command.
+    clickRow(row);
     ASSERT_EQ(grid().selectedRows(), std::vector<int>{row});
     ASSERT_EQ(grid().text(row - 1, kColumnId), std::to_string(chosen.id()));
     if (GetParam() == Route::Menu) {
         choose(TForm1::Terminate1);
     } else {
-        const int y = form->sgProcs->selection().top * GridRows::kRowPitch + 5;
-        ::SendMessageA(gridWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at(30, y));
-        ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, y));
-        ::SendMessageA(gridWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, at(30, y));
-        ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, y));
+        doubleClickAt(rowY(row));
     }
 
     EXPECT_EQ(chosen.exitCode(), kTerminatedExitCode);

@@ -21,7 +21,7 @@ protected:
         PlatformBackends made = backends.make();
         auto source = std::make_unique<ListedSnapshotSource>();
         for (std::uint32_t id = 100; id < 140; ++id) {
-            source->entries.push_back({id, 4, 2, "listed.exe"});
+            source->entries.push_back({id, 4, 2, "listed.exe", id});
         }
         listed = source.get();
         made.snapshotSource = std::move(source);

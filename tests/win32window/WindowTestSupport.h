@@ -28,13 +28,13 @@ public:
     explicit OwnChildrenProcessControl(std::shared_ptr<std::set<std::uint32_t>> children)
         : children_(std::move(children)) {}
 
-    ProcessHandle openForTermination(std::uint32_t processId) override {
-        opened.push_back(processId);
-        if (children_->count(processId) == 0) {
-            refused.push_back(processId);
+    ProcessHandle openForTermination(const ProcessIdentity& process) override {
+        opened.push_back(process.processId);
+        if (children_->count(process.processId) == 0) {
+            refused.push_back(process.processId);
             return kNoProcessHandle;
         }
-        return real_.openForTermination(processId);
+        return real_.openForTermination(process);
     }
     void terminate(ProcessHandle handle, std::uint32_t exitCode) override { real_.terminate(handle, exitCode); }
     void release(ProcessHandle handle) override { real_.release(handle); }
@@ -190,6 +190,28 @@ protected:
     HWND gridWindow() const { return form->sgProcs->handle(); }
     GridReader grid() const { return GridReader(gridWindow()); }
     void choose(UINT item) { ::SendMessageA(form->Handle, WM_COMMAND, item, 0); }
+    // Client y in the middle of grid row `row` as the grid shows it now; the
+    // row count gives the band just below the last row.
+    int rowY(int row) const {
+        return (row - form->sgProcs->topRow() + GridRows::kFixedRows) * GridRows::kRowPitch + GridRows::kRowPitch / 2;
+    }
+    int belowTheRows() const { return rowY(form->sgProcs->rowCount()); }
+    // The user's own mouse, as the system delivers it: a click is a press
+    // and a release; a double click follows the first click with a double
+    // click message and a release.
+    void clickAt(int y) {
+        ::SendMessageA(gridWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at(30, y));
+        ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, y));
+    }
+    void secondClickAt(int y) {
+        ::SendMessageA(gridWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, at(30, y));
+        ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, y));
+    }
+    void doubleClickAt(int y) {
+        clickAt(y);
+        secondClickAt(y);
+    }
+    void clickRow(int row) { clickAt(rowY(row)); }
     // Waits for the refresh to list `id`; gives its row.
     int waitForRow(std::uint32_t id) {
         int row = -1;
