@@ -39,17 +39,39 @@ bool probePidfdSupport() {
 PidfdProcessControl::PidfdProcessControl(std::string procRoot)
     : procRoot_(std::move(procRoot)), pidfdSupported_(probePidfdSupport()) {}
 
-// A /proc mounted for another pid namespace (a container started without a
-// /proc of its own) shows "self" under that namespace's pid for us, or not
-// at all.
+// The NSpid line of our own status lists our pid in each pid namespace from
+// the one `procRoot` belongs to down to our own. One entry, our pid, means
+// that /proc is our own namespace's. A /proc of an ancestor namespace (a
+// container started without a /proc of its own) lists more, even when our
+// pid is the same number in both, so that "self" alone would pass.
 bool PidfdProcessControl::procRootIsOurs() const {
-    std::array<char, 32> target{};
-    const std::string self = procRoot_ + "/self";
-    const ssize_t length = ::readlink(self.c_str(), target.data(), target.size());
-    return length > 0 && static_cast<std::size_t>(length) < target.size() &&
-           std::string_view(target.data(), static_cast<std::size_t>(length)) == std::to_string(::getpid());
+    const int directory = ::open(procRoot_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) {
+        return false;
+    }
+    ReadBuffer buffer{};
+    const std::string_view status = readSmallFile(directory, "self/status", buffer);
+    ::close(directory);
+    constexpr std::string_view kLine = "\nNSpid:";
+    const std::size_t line = status.find(kLine);
+    if (line == std::string_view::npos) {
+        return false;
+    }
+    std::string_view pids = status.substr(line + kLine.size());
+    pids = pids.substr(0, pids.find('\n'));
+    const std::size_t first = pids.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return false;
+    }
+    pids.remove_prefix(first);
+    const std::size_t end = pids.find_last_not_of(" \t");
+    pids = pids.substr(0, end + 1);
+    return pids == std::to_string(::getpid());
 }
 
+// The process still runs under `processId` and started at `startTime`: not
+// a later process under the same pid, and not one that has ended and waits
+// to be reaped, which a signal would not reach.
 bool PidfdProcessControl::startedAt(std::uint32_t processId, std::uint64_t startTime) const {
     const int directory = ::open(procRoot_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0) {
@@ -58,7 +80,7 @@ bool PidfdProcessControl::startedAt(std::uint32_t processId, std::uint64_t start
     ReadBuffer buffer{};
     const auto stat = parseProcStat(readSmallFile(directory, std::to_string(processId) + "/stat", buffer));
     ::close(directory);
-    return stat && stat->processId == processId && stat->startTime == startTime;
+    return stat && stat->processId == processId && stat->startTime == startTime && !stat->zombie;
 }
 
 ProcessHandle PidfdProcessControl::openForTermination(const ProcessIdentity& process) {

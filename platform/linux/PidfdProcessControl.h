@@ -13,8 +13,9 @@ namespace tervane::linux_proc {
 // - where pidfd_open is missing or forbidden: kill() by pid could not be
 //   tied to the process whose start time was checked;
 // - where `procRoot` belongs to another pid namespace than this program
-//   (its "self" does not name our own pid): its pids mean other processes
-//   to the kernel's calls;
+//   (the NSpid line of its "self/status" is not our pid alone): its pids
+//   mean other processes to the kernel's calls;
+// - for a process that has ended and is not reaped yet (a zombie);
 // - for identifiers outside the kernel's pid range, 0 and negative ones
 //   included, which are refused with no system call.
 class PidfdProcessControl final : public ProcessControl {

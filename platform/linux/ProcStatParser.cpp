@@ -62,6 +62,9 @@ std::optional<ProcStatFields> parseProcStat(std::string_view text) {
             // Dead: reaped, and gone the moment it is seen.
             return std::nullopt;
         }
+        if (field == 3) {
+            fields.zombie = value == "Z";
+        }
         if (field == 4) {
             parentProcessId = parseUnsigned(value);
         } else if (field == 20) {

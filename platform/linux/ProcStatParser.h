@@ -17,6 +17,8 @@ struct ProcStatFields {
     std::optional<std::uint64_t> startTime;
     // The task name between the parentheses; a view into the parsed text.
     std::string_view taskName;
+    // State Z: the process has ended and waits for its parent to reap it.
+    bool zombie = false;
 };
 
 // Parses "pid (comm) state ppid ... num_threads ...". The task name may hold

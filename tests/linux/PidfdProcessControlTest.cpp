@@ -4,6 +4,7 @@
 #include "NextPid.h"
 #include "OpenDescriptors.h"
 #include "OwnPidNamespace.h"
+#include "TemporaryDirectory.h"
 #include "platform/linux/ProcStatParser.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,11 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -413,6 +416,66 @@ TEST(ForeignProcTest, NothingIsSignalledWhereProcIsNotTheProgramsOwn) {
         GTEST_SKIP() << "needs a pid namespace of its own and a process under the child's pid outside it";
     }
     EXPECT_EQ(outcome, kPassed);
+}
+
+// A /proc of our own stands in for the real one: its self/status says in
+// which pid namespaces we are, its PID/stat is the child's real one. Only a
+// /proc of our own namespace lists our pid alone; one of an ancestor lists
+// more, though our pid may be the same number in both.
+struct NamespaceCase {
+    std::string name;
+    // The NSpid line's fields, with $ for our pid; none for no line at all.
+    std::optional<std::string> nspid;
+    bool ends;
+};
+
+class ProcNamespaceTest : public ::testing::TestWithParam<NamespaceCase> {};
+
+TEST_P(ProcNamespaceTest, SignalsOnlyWhereProcIsOfTheProgramsOwnNamespace) {
+    const NamespaceCase& c = GetParam();
+    tervane::testing::TemporaryDirectory root;
+    ASSERT_FALSE(root.path().empty());
+    ChildProcess child = ChildProcess::idle();
+    const ProcessIdentity listed = identityOf(child.pid());
+    ASSERT_TRUE(listed.startTime);
+    std::filesystem::create_directories(root.path() / "self");
+    std::filesystem::create_directories(root.path() / std::to_string(child.pid()));
+    // Read, not copied: procfs files tell no size.
+    std::ifstream stat("/proc/" + std::to_string(child.pid()) + "/stat");
+    std::ofstream(root.path() / std::to_string(child.pid()) / "stat") << stat.rdbuf();
+    std::string status = "Name:\ttervane\nPid:\t" + std::to_string(::getpid()) + "\n";
+    if (c.nspid) {
+        std::string fields = *c.nspid;
+        for (std::size_t at = fields.find('$'); at != std::string::npos; at = fields.find('$')) {
+            fields.replace(at, 1, std::to_string(::getpid()));
+        }
+        status += "NSpid:\t" + fields + "\n";
+    }
+    std::ofstream(root.path() / "self" / "status") << status << "VmRSS:\t1000 kB\n";
+
+    PidfdProcessControl control(root.path().string());
+    const ProcessHandle handle = control.openForTermination(listed);
+    control.terminate(handle, kTerminatedExitCode);
+    control.release(handle);
+    EXPECT_EQ(handle != kNoProcessHandle, c.ends);
+    EXPECT_TRUE(c.ends ? child.killedBySigkill() : child.alive());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Namespaces, ProcNamespaceTest,
+    ::testing::Values(NamespaceCase{"OurOwn", "$", true}, NamespaceCase{"AnAncestorsWithTheSamePid", "$\t$", false},
+                      NamespaceCase{"AnAncestorsWithAnotherPid", "4242\t$", false},
+                      NamespaceCase{"AnotherProcessesOwn", "4242", false}, NamespaceCase{"NoLine", std::nullopt, false}),
+    [](const auto& info) { return info.param.name; });
+
+// A process that has ended and waits to be reaped keeps its pid and its
+// start time; a signal to it would reach nothing, and it is not sent.
+TEST(ZombieTest, AProcessThatHasEndedButIsNotReapedIsPassedOver) {
+    ChildProcess zombie = ChildProcess::exitedZombie();
+    const ProcessIdentity listed = identityOf(zombie.pid());
+    ASSERT_TRUE(listed.startTime);
+    PidfdProcessControl control;
+    EXPECT_EQ(control.openForTermination(listed), kNoProcessHandle);
 }
 
 }  // namespace

@@ -139,5 +139,15 @@ INSTANTIATE_TEST_SUITE_P(
         StartTimeCase{"cut before the start time", "5 (x) S 4 5 5 0 -1 0 0 0 0 0 0 0 0 0 20 0 7 0\n", std::nullopt}),
     tervane::testing::NameCaseByWhat());
 
+// An ended process that waits to be reaped is listed, and said to be one.
+TEST(ProcStatStateTest, TellsAZombieFromALiveProcess) {
+    const auto zombie = parseProcStat("77 (gone) Z 1 77 77 0 -1 4228108 0 0 0 0 0 0 0 0 20 0 1 0 500 0 0\n");
+    ASSERT_TRUE(zombie.has_value());
+    EXPECT_TRUE(zombie->zombie);
+    const auto sleeping = parseProcStat("78 (Z) S 1 78 78 0 -1 4228108 0 0 0 0 0 0 0 0 20 0 1 0 500 0 0\n");
+    ASSERT_TRUE(sleeping.has_value());
+    EXPECT_FALSE(sleeping->zombie);
+}
+
 }  // namespace
 }  // namespace tervane::linux_proc

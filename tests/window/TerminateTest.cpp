@@ -51,6 +51,9 @@ private slots:
     void anEndedProcessIsSkippedAndTheLiveChildEnded() {
         ChildProcess ended = ChildProcess::exitedZombie();
         ChildProcess live = ChildProcess::idle();
+        // A signal to a zombie changes nothing that can be seen: the control
+        // records whom it signalled.
+        const std::vector<std::uint32_t> liveOnly{static_cast<std::uint32_t>(live.pid())};
         ChildrenForm window({&ended, &live});
         window.test->tick();
         tervane::StringGrid& grid = window.test->grid();
@@ -65,6 +68,7 @@ private slots:
         window.test->form->sgProcsDblClick(window.test->form->Terminate1);
 
         QVERIFY(live.killedBySigkill());
+        QCOMPARE(window.guard->signalled, liveOnly);
         const int endedStatus = ended.reap();
         QVERIFY(WIFEXITED(endedStatus) && WEXITSTATUS(endedStatus) == 0);
         QVERIFY(window.guard->refused.empty());
