@@ -1,16 +1,28 @@
 #include "StringGridModel.h"
 
 #include <QMetaObject>
+#include <QStringDecoder>
 
 #include <algorithm>
 
 namespace tervane {
 namespace {
 
-// The marks, embeddings, overrides and isolates that reorder the text drawn
-// after them: "\u202Edhss" would be drawn as "sshd".
-bool isBidiControl(char16_t c) {
-    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C;
+// Characters that draw nothing of their own or break the row: control
+// characters, format characters (bidirectional marks, embeddings, overrides
+// and isolates reorder the text after them, "\u202Edhss" drawn as "sshd";
+// zero-width spaces and joiners vanish, "ss\u200Bhd" drawn as "sshd"), and
+// the line and paragraph separators, which break a line as '\n' would.
+bool drawsAsReplacement(char32_t codePoint) {
+    switch (QChar::category(codePoint)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
 }
 
 }  // namespace
@@ -85,14 +97,22 @@ void StringGridModel::announceChangedRows() {
 }
 
 QString StringGridModel::displayText(std::string_view bytes) {
-    // The system's 8-bit text: UTF-8 on Linux, the ANSI code page on Windows.
-    QString text = QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    for (QChar& c : text) {
-        // U+2028 and U+2029 break a line in a drawn cell as '\n' would.
-        const QChar::Category category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
-            category == QChar::Separator_Paragraph || isBidiControl(c.unicode())) {
-            c = QChar::ReplacementCharacter;
+    // The kernel's bytes as UTF-8: a character cut short at the end shows as
+    // U+FFFD, and a byte order mark at the start is kept as any other
+    // character is, not dropped: "\uFEFFsshd" is not sshd.
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t codePoint = text[i].unicode();
+        const bool pair = QChar::isHighSurrogate(codePoint) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (pair) {
+            codePoint = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        }
+        if (drawsAsReplacement(codePoint)) {
+            text.replace(i, pair ? 2 : 1, QChar::ReplacementCharacter);
+        } else if (pair) {
+            ++i;
         }
     }
     return text;

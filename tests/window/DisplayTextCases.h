@@ -58,6 +58,23 @@ inline void addDisplayTextRows() {
                                   "b\xd8\x9c"
                                   "c")
                            << r + "a" + r + "b" + r + "c";
+    // Format characters draw nothing: "ss" + U+200B + "hd" draws as "sshd".
+    QTest::addRow("zero-width space") << QByteArray("ss\xe2\x80\x8bhd") << "ss" + r + "hd";
+    QTest::addRow("joiners and word joiner") << QByteArray(
+                                                    "s\xe2\x80\x8c"
+                                                    "s\xe2\x80\x8d"
+                                                    "h\xe2\x81\xa0"
+                                                    "d")
+                                             << "s" + r + "s" + r + "h" + r + "d";
+    QTest::addRow("byte order mark and soft hyphen") << QByteArray(
+                                                            "\xef\xbb\xbf"
+                                                            "ss\xc2\xad"
+                                                            "hd")
+                                                     << r + "ss" + r + "hd";
+    // Beyond the first plane a character is two UTF-16 units: one stand-in.
+    QTest::addRow("tag characters") << QByteArray("sshd\xf3\xa0\x80\x81\xf3\xa0\x81\xa1") << "sshd" + r + r;
+    QTest::addRow("letters beyond the first plane stay")
+        << QByteArray("\xf0\x9d\x90\x80x") << QString::fromUtf8("\xf0\x9d\x90\x80x");
     QTest::addRow("right-to-left letters stay") << QByteArray("\xd7\x90\xd7\x91 1") << QStringLiteral("\u05d0\u05d1 1");
 }
 
