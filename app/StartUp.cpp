@@ -43,9 +43,9 @@ int runMainWindow(const std::function<TForm1*()>& createForm) {
         }
         showErrorBox(QString::fromLocal8Bit(error.what()));
     }
+    // The window takes the hide list with it.
     delete Form1;
     Form1 = nullptr;
-    HideList.reset();
     return 0;
 }
 

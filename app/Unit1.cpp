@@ -4,8 +4,6 @@
 #include "ErrorBox.h"
 #include "GuardedHandler.h"
 #include "MenuAccessKeys.h"
-#include "monitor/ProcessTableRefresh.h"
-#include "monitor/SelectedRowCommands.h"
 #include "platform/qt/UnicodeCaseFold.h"
 #include "ui_Unit1.h"
 
@@ -18,7 +16,7 @@
 #include <stdexcept>
 
 TForm1* Form1 = nullptr;
-std::unique_ptr<tervane::HiddenNameList> HideList;
+tervane::HiddenNameList* HideList = nullptr;
 
 // The icon lives in a static library, whose resources must be pulled in by
 // name, from the global namespace.
@@ -43,10 +41,12 @@ QFont pixelFont(const QStringList& families, QFont::StyleHint kind, int pixelHei
 TForm1::TForm1(QWidget* owner) : TForm1(owner, tervane::makePlatformBackends()) {}
 
 TForm1::TForm1(QWidget* owner, tervane::PlatformBackends backends)
-    : QWidget(owner), form_(std::make_unique<Ui::TForm1>()), backends_(std::move(backends)) {
+    : QWidget(owner), form_(std::make_unique<Ui::TForm1>()) {
     Form1 = this;
     loadResources();
     form_->setupUi(this);
+    controller_ = std::make_unique<tervane::ProcessTableController>(*form_->sgProcs, std::move(backends),
+                                                                    &tervane::foldUnicodeCase);
     setFont(pixelFont({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
                        QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")},
                       QFont::SansSerif, 10));
@@ -89,7 +89,12 @@ TForm1::TForm1(QWidget* owner, tervane::PlatformBackends backends)
     }
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    releaseHideList();
+    if (Form1 == this) {
+        Form1 = nullptr;
+    }
+}
 
 void TForm1::createMenus() {
     N1 = form_->N1;
@@ -120,15 +125,31 @@ void TForm1::createMenus() {
 
 void TForm1::bindEvents() {
     using tervane::guarded;
+    using tervane::StringGrid;
+    tervane::ProcessTableController& controller = *controller_;
     connect(Timer1, &QTimer::timeout, this, guarded([this] { Timer1Timer(Timer1); }));
-    connect(sgProcs, &tervane::StringGrid::selectionChosen, this, guarded([this] { chooseSelectedRows(); }));
-    connect(sgProcs, &tervane::StringGrid::doubleClicked, this, guarded([this] { sgProcsDblClick(sgProcs); }));
-    connect(sgProcs, &tervane::StringGrid::mousePressed, this,
+    // The user's input on the grid, and its drawing, go to the controller.
+    connect(sgProcs, &StringGrid::leftPressed, this, guarded([&controller](int y, bool inColumns, bool extend) {
+                controller.leftPress(y, inColumns, extend);
+            }));
+    connect(sgProcs, &StringGrid::leftReleased, this, guarded([&controller] { controller.leftRelease(); }));
+    connect(sgProcs, &StringGrid::leftDragged, this, guarded([&controller](int y) { controller.dragTo(y); }));
+    connect(sgProcs, &StringGrid::rowKeyPressed, this,
+            guarded([&controller](tervane::GridKey key, bool extend) { controller.key(key, extend); }));
+    connect(sgProcs, &StringGrid::framePainted, this, guarded([&controller] { controller.frameDrawn(); }));
+    connect(sgProcs, &StringGrid::doubleClicked, this, guarded([this] { sgProcsDblClick(sgProcs); }));
+    connect(sgProcs, &StringGrid::mousePressed, this,
             guarded([this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
                 sgProcsMouseDown(sgProcs, button, modifiers, x, y);
             }));
-    connect(sgProcs, &tervane::StringGrid::contextMenuRequested, PopupMenu1,
-            guarded([this](const QPoint& at) { PopupMenu1->popup(at); }));
+    connect(sgProcs, &StringGrid::contextMenuRequested, PopupMenu1,
+            guarded([this, &controller](const QPoint& at, bool byRightPress) {
+                // A right press fixed what the menu acts on when it went down.
+                if (!byRightPress) {
+                    controller.menuAsked();
+                }
+                PopupMenu1->popup(at);
+            }));
     connect(Terminate1, &QAction::triggered, this, guarded([this] { sgProcsDblClick(Terminate1); }));
     connect(HideSelected1, &QAction::triggered, this, guarded([this] { HideSelected1Click(HideSelected1); }));
     connect(ShowAll1, &QAction::triggered, this, guarded([this] { ShowAll1Click(ShowAll1); }));
@@ -138,49 +159,29 @@ void TForm1::bindEvents() {
 }
 
 void TForm1::FormCreate(QObject* /*Sender*/) {
-    HideList = backends_.hiddenNameEqual != nullptr
-                   ? std::make_unique<tervane::HiddenNameList>(backends_.hiddenNameEqual)
-                   : std::make_unique<tervane::HiddenNameList>(&tervane::foldUnicodeCase);
+    HideList = &controller_->createHideList();
     sgProcs->setCell(tervane::kColumnId, 0, "ID");
     sgProcs->setCell(tervane::kColumnParent, 0, "Parent");
     sgProcs->setCell(tervane::kColumnProgram, 0, "Program");
     sgProcs->setCell(tervane::kColumnThreads, 0, "Threads");
 }
 
-void TForm1::Timer1Timer(QObject* /*Sender*/) {
-    // After shutdown has released the list no refresh may run.
-    if (!HideList) {
-        return;
-    }
-    tervane::refreshProcessTable(*backends_.snapshotSource, *sgProcs, listedProcesses_, *HideList, backends_.nameRule);
-}
+void TForm1::Timer1Timer(QObject* /*Sender*/) { controller_->refresh(); }
 
-void TForm1::HideSelected1Click(QObject* /*Sender*/) {
-    if (HideList) {
-        tervane::hideChosenNames(chosenProcesses_, *HideList);
-    }
-}
+void TForm1::HideSelected1Click(QObject* /*Sender*/) { controller_->hideTargets(); }
 
-void TForm1::ShowAll1Click(QObject* /*Sender*/) {
-    if (HideList) {
-        HideList->clear();
-    }
-}
+void TForm1::ShowAll1Click(QObject* /*Sender*/) { controller_->showAll(); }
 
-// Ends the processes the user chose, never whatever a refresh has moved
-// into the highlighted rows since.
-void TForm1::sgProcsDblClick(QObject* /*Sender*/) {
-    tervane::terminateChosenProcesses(chosenProcesses_, *backends_.processControl);
-}
-
-void TForm1::chooseSelectedRows() { chosenProcesses_.choose(*sgProcs, listedProcesses_); }
+// Ends the processes the user chose and saw highlighted when they gave the
+// command, never whatever a refresh has moved into those rows since.
+void TForm1::sgProcsDblClick(QObject* /*Sender*/) { controller_->terminateTargets(); }
 
 // A right press on a row makes it the selection before the grid's menu
 // opens, so the menu acts on the row clicked; a block is never disturbed.
 void TForm1::sgProcsMouseDown(QObject* /*Sender*/, Qt::MouseButton Button, Qt::KeyboardModifiers /*Shift*/, int /*X*/,
                               int Y) {
     if (Button == Qt::RightButton) {
-        sgProcs->rightPress(Y);
+        controller_->rightPress(Y);
     }
 }
 
@@ -207,11 +208,18 @@ bool TForm1::staysOnTop() const { return windowFlags().testFlag(Qt::WindowStaysO
 
 // Ends the event loop without closing the window, so FormClose does not run.
 void TForm1::Exit1Click(QObject* /*Sender*/) {
-    HideList.reset();
+    releaseHideList();
     QCoreApplication::exit(0);
 }
 
-void TForm1::FormClose(QObject* /*Sender*/, bool& /*Action*/) { HideList.reset(); }
+void TForm1::FormClose(QObject* /*Sender*/, bool& /*Action*/) { releaseHideList(); }
+
+void TForm1::releaseHideList() {
+    if (HideList == controller_->hideList()) {
+        HideList = nullptr;
+    }
+    controller_->releaseHideList();
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
     bool accepted = true;

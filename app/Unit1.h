@@ -1,9 +1,8 @@
 #pragma once
 
+#include "controller/ProcessTableController.h"
 #include "grid/StringGrid.h"
-#include "monitor/ChosenProcesses.h"
 #include "monitor/HiddenNameList.h"
-#include "monitor/ListedProcesses.h"
 #include "platform/PlatformBackends.h"
 
 #include <QWidget>
@@ -18,7 +17,9 @@ namespace Ui {
 class TForm1;
 }
 
-// The main window: the live process table and its two context menus.
+// The main window: the live process table and its two context menus. It
+// draws, and hands the timer, the user's input on the grid and the grid's
+// commands to its ProcessTableController.
 class TForm1 final : public QWidget {
     Q_OBJECT
 public:
@@ -55,9 +56,8 @@ public slots:
     void ShowAll1Click(QObject* Sender);
 
     bool staysOnTop() const;
-    // What the grid's commands act on: the processes of the rows selected
-    // when the user last set the selection.
-    const tervane::ChosenProcesses& chosenProcesses() const { return chosenProcesses_; }
+    // What the grid's commands act on, and by which rule.
+    const tervane::ProcessTableController& controller() const { return *controller_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -67,16 +67,14 @@ private:
     void createMenus();
     void bindEvents();
     void setStaysOnTop(bool onTop);
-    void chooseSelectedRows();
+    void releaseHideList();
 
     std::unique_ptr<Ui::TForm1> form_;
-    tervane::PlatformBackends backends_;
-    // Which process each row shows, as the last refresh wrote it.
-    tervane::ListedProcesses listedProcesses_;
-    tervane::ChosenProcesses chosenProcesses_;
+    std::unique_ptr<tervane::ProcessTableController> controller_;
 };
 
 extern TForm1* Form1;
-// Executable names left out of the table; lives from FormCreate until the
-// program shuts down by either road.
-extern std::unique_ptr<tervane::HiddenNameList> HideList;
+// Executable names left out of the table, which the window's controller
+// holds from FormCreate until the program shuts down by either road; null
+// before and after.
+extern tervane::HiddenNameList* HideList;

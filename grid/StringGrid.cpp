@@ -2,6 +2,7 @@
 
 #include "gridrules/WholeRowScrolling.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace tervane {
@@ -59,8 +61,14 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringG
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
         bar->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(bar, &QWidget::customContextMenuRequested, this,
-                [this, bar](const QPoint& at) { emit contextMenuRequested(bar->mapToGlobal(at)); });
+                [this, bar](const QPoint& at) { emit contextMenuRequested(bar->mapToGlobal(at), false); });
     }
+
+    // Something other than the rows may set the view's selection (an
+    // accessibility client selects rows through the selection model): the
+    // highlight goes back to what the rows hold.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &StringGrid::keepViewOnRows);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &StringGrid::keepViewOnRows);
 
     setRow(1);
 }
@@ -74,6 +82,38 @@ void StringGrid::setRowCount(int count) {
     model_->setGridRowCount(count);
     rows_.setRowCount(rowCount());
     showRows();
+    // The view lays its rows out anew and draws them all.
+    framePending_ = true;
+}
+
+bool StringGrid::drawWrittenCells() {
+    // dataChanged() below asks for the rows in view to be drawn.
+    model_->announceChanges();
+    return !framePending_;
+}
+
+void StringGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+    // Only rows in view are drawn again, and only those that changed.
+    const int firstInView = std::max(topLeft.row(), verticalScrollBar()->value());
+    const int lastInView = std::min(bottomRight.row(), verticalScrollBar()->value() + rows_.visibleRows());
+    if (firstInView <= lastInView) {
+        viewport()->update(QRect(0, rowViewportPosition(firstInView), viewport()->width(),
+                                 (lastInView - firstInView + 1) * kRowPitch));
+        framePending_ = true;
+    }
+    // Screen readers hear of the cells that changed; without one nothing
+    // else of the view's own handling is needed.
+    if (QAccessible::isActive()) {
+        QTableView::dataChanged(topLeft, bottomRight, roles);
+    }
+}
+
+void StringGrid::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    // Every change of a row in view asked for its part of the viewport, and
+    // one paint draws all that was asked: the rows on screen are current.
+    framePending_ = false;
+    emit framePainted();
 }
 
 void StringGrid::setRow(int row) {
@@ -91,16 +131,7 @@ void StringGrid::setTopRow(int row) {
     showRows();
 }
 
-void StringGrid::rightPress(int y) {
-    if (rows_.press(GridButton::Right, y, false)) {
-        userSelected();
-    }
-}
-
-void StringGrid::userSelected() {
-    showRows();
-    emit selectionChosen();
-}
+void StringGrid::keyboardSearch(const QString& /*search*/) {}
 
 void StringGrid::showRows() {
     const bool wasShowing = std::exchange(showingRows_, true);
@@ -120,23 +151,10 @@ void StringGrid::showRows() {
     showingRows_ = wasShowing;
 }
 
-bool StringGrid::adoptViewSelection() {
-    const QModelIndex current = currentIndex();
-    const int focus = current.isValid() ? current.row() + kFixedRows : rows_.focusedRow();
-    RowSelection block{focus, focus};
-    const QItemSelection ranges = selectionModel()->selection();
-    if (!ranges.isEmpty()) {
-        block = {rowCount(), 0};
-        for (const QItemSelectionRange& range : ranges) {
-            block.top = std::min(block.top, range.top() + kFixedRows);
-            block.bottom = std::max(block.bottom, range.bottom() + kFixedRows);
-        }
+void StringGrid::keepViewOnRows() {
+    if (!showingRows_) {
+        showRows();
     }
-    if (block == rows_.selection() && focus == rows_.focusedRow()) {
-        return false;
-    }
-    rows_.selectRows(focus == block.top ? block.bottom : block.top, focus);
-    return true;
 }
 
 // The toolkit lines the last row up with the bottom edge at the scroll bar's
@@ -190,40 +208,31 @@ void StringGrid::emitPress(QMouseEvent* event, QPoint inGrid) {
     emit mousePressed(event->button(), event->modifiers(), inGrid.x(), inGrid.y());
 }
 
+bool StringGrid::inColumns(int viewportX) const {
+    const int lastColumn = StringGridModel::kColumns - 1;
+    return viewportX >= 0 && viewportX < columnViewportPosition(lastColumn) + columnWidth(lastColumn);
+}
+
 void StringGrid::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
-    // Only a left press on a data cell moves the selection by itself; a press
-    // elsewhere, or with another button, leaves it where it was.
     const QPoint pixel = pixelAt(event->position());
     const QPoint inGrid = clientPosition(viewport(), pixel);
-    draggingRows_ = false;
-    if (event->button() == Qt::LeftButton && indexAt(pixel).isValid()) {
+    if (event->button() == Qt::LeftButton) {
         const bool extend = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) != 0;
-        // Also a press on the row already selected: the process it shows
-        // now is the one the user points at.
-        if (rows_.press(GridButton::Left, inGrid.y(), extend)) {
-            draggingRows_ = true;
-            userSelected();
-        }
+        emit leftPressed(inGrid.y(), inColumns(pixel.x()), extend);
     }
     emitPress(event, inGrid);
 }
 
 void StringGrid::mouseMoveEvent(QMouseEvent* event) {
-    if (!draggingRows_ || !(event->buttons() & Qt::LeftButton)) {
-        return;
-    }
-    const RowSelection before = rows_.selection();
-    const int focusedBefore = rows_.focusedRow();
-    rows_.dragTo(clientPosition(viewport(), pixelAt(event->position())).y());
-    if (rows_.selection() != before || rows_.focusedRow() != focusedBefore) {
-        userSelected();
+    if (event->buttons() & Qt::LeftButton) {
+        emit leftDragged(clientPosition(viewport(), pixelAt(event->position())).y());
     }
 }
 
 void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        draggingRows_ = false;
+        emit leftReleased();
     }
 }
 
@@ -239,9 +248,39 @@ QPoint StringGrid::keyboardMenuPosition() const { return mapToGlobal(contentsRec
 
 void StringGrid::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
-    emit contextMenuRequested(event->reason() == QContextMenuEvent::Keyboard ? keyboardMenuPosition()
-                                                                             : event->globalPos());
+    // A request by the mouse over the rows or the header follows the right
+    // press that made it.
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        emit contextMenuRequested(event->globalPos(), true);
+    } else {
+        emit contextMenuRequested(keyboardMenuPosition(), false);
+    }
 }
+
+namespace {
+
+// The keys that move the focused row. Other modifiers than Shift change
+// nothing: Ctrl+Home is Home.
+std::optional<GridKey> rowKeyOf(int key) {
+    switch (key) {
+    case Qt::Key_Up:
+        return GridKey::Up;
+    case Qt::Key_Down:
+        return GridKey::Down;
+    case Qt::Key_PageUp:
+        return GridKey::PageUp;
+    case Qt::Key_PageDown:
+        return GridKey::PageDown;
+    case Qt::Key_Home:
+        return GridKey::Home;
+    case Qt::Key_End:
+        return GridKey::End;
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace
 
 void StringGrid::keyPressEvent(QKeyEvent* event) {
     // Not every platform turns these keys into a context-menu request.
@@ -249,66 +288,45 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
     const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
     if (menuKey || shiftF10) {
         event->accept();
-        emit contextMenuRequested(keyboardMenuPosition());
+        emit contextMenuRequested(keyboardMenuPosition(), false);
         return;
     }
-    const RowSelection before = rows_.selection();
-    const int focusedBefore = rows_.focusedRow();
-    if (rowKey(*event)) {
+    if (const std::optional<GridKey> key = rowKeyOf(event->key())) {
         event->accept();
-        // A key that leaves the rows as they were chooses nothing anew.
-        if (rows_.selection() != before || rows_.focusedRow() != focusedBefore) {
-            userSelected();
-        } else {
-            showRows();
-        }
+        emit rowKeyPressed(*key, (event->modifiers() & Qt::ShiftModifier) != 0);
         return;
     }
-    // Other keys keep the view's own meaning; a selection they change is the
-    // user's too.
-    QTableView::keyPressEvent(event);
-    const bool chosen = adoptViewSelection();
-    {
-        // Left and Right bring the focused cell's column into view; the rows
-        // keep their own top row.
-        const bool wasShowing = std::exchange(showingRows_, true);
-        scrollTo(currentIndex());
-        showingRows_ = wasShowing;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        moveAlongRow(-1);
+        event->accept();
+        return;
+    case Qt::Key_Right:
+        moveAlongRow(1);
+        event->accept();
+        return;
+    default:
+        break;
     }
-    if (chosen) {
-        userSelected();
-    } else {
-        showRows();
+    // Copying the focused cell is the view's own; it selects nothing.
+    if (event->matches(QKeySequence::Copy)) {
+        QTableView::keyPressEvent(event);
+        return;
     }
+    event->ignore();
 }
 
-// The keys that move the focused row; Shift extends the block, other
-// modifiers change nothing: whole rows are selected, so Home and End go to
-// the first and last data row rather than along the row.
-bool StringGrid::rowKey(const QKeyEvent& event) {
-    const bool extend = (event.modifiers() & Qt::ShiftModifier) != 0;
-    switch (event.key()) {
-    case Qt::Key_Up:
-        rows_.moveBy(-1, extend);
-        return true;
-    case Qt::Key_Down:
-        rows_.moveBy(1, extend);
-        return true;
-    case Qt::Key_PageUp:
-        rows_.pageUp(extend);
-        return true;
-    case Qt::Key_PageDown:
-        rows_.pageDown(extend);
-        return true;
-    case Qt::Key_Home:
-        rows_.moveToFirst(extend);
-        return true;
-    case Qt::Key_End:
-        rows_.moveToLast(extend);
-        return true;
-    default:
-        return false;
-    }
+// Left and Right move the focused cell along its row and bring its column
+// into view; the rows keep their selection and their top row.
+void StringGrid::moveAlongRow(int columns) {
+    const QModelIndex current = currentIndex();
+    const int column = std::clamp(std::max(current.column(), 0) + columns, 0, StringGridModel::kColumns - 1);
+    const QModelIndex focused = model_->index(rows_.focusedRow() - kFixedRows, column);
+    const bool wasShowing = std::exchange(showingRows_, true);
+    selectionModel()->setCurrentIndex(focused, QItemSelectionModel::NoUpdate);
+    scrollTo(focused);
+    showingRows_ = wasShowing;
+    showRows();
 }
 
 bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
@@ -319,7 +337,13 @@ bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* press = static_cast<QMouseEvent*>(event);
-        emitPress(press, clientPosition(header, pixelAt(press->position())));
+        const QPoint inGrid = clientPosition(header, pixelAt(press->position()));
+        if (press->button() == Qt::LeftButton) {
+            // On the header a press selects nothing, but it may be the first
+            // press of a double-click.
+            emit leftPressed(inGrid.y(), false, false);
+        }
+        emitPress(press, inGrid);
         return false;  // the header still sizes columns
     }
     case QEvent::MouseButtonDblClick: {

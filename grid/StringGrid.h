@@ -1,8 +1,8 @@
 #pragma once
 
 #include "StringGridModel.h"
+#include "controller/ControlledGrid.h"
 #include "gridrules/GridRows.h"
-#include "monitor/ProcessTableGrid.h"
 
 #include <QTableView>
 
@@ -10,10 +10,12 @@ namespace tervane {
 
 // A text grid with a fixed header row and a contiguous selection of whole
 // rows. Rows are addressed as on screen: row 0 is the header, rows 1 and up
-// the data. The row rules (selection, top row, row count, keys, presses) are
-// GridRows'; the view draws them and turns input into them. Rewriting cells
-// keeps selection and scroll.
-class StringGrid final : public QTableView, public ProcessTableGrid {
+// the data. GridRows holds the selection, the focus and the top row; the
+// view draws them and never reads its own selection back. The grid turns
+// the user's input into signals and leaves what it does to whoever listens.
+// Rewriting cells keeps selection and scroll, and draws again only the rows
+// in view whose cells changed.
+class StringGrid final : public QTableView, public ControlledGrid {
     Q_OBJECT
 public:
     static constexpr int kDefaultRowHeight = GridRows::kDefaultRowHeight;
@@ -28,38 +30,47 @@ public:
     void setCell(int column, int row, std::string_view text) override { model_->setCell(column, row, text); }
     std::string cell(int column, int row) const override { return model_->cell(column, row); }
     RowSelection selection() const override { return rows_.selection(); }
+    GridRows& rows() override { return rows_; }
+    void showRows() override;
+    bool drawWrittenCells() override;
 
     // The focused row.
     int row() const { return rows_.focusedRow(); }
     // Focuses `row` and makes it the whole selection and the anchor of a
-    // later Shift extension; scrolls it fully into view.
+    // later Shift extension; scrolls it fully into view. Not the user's act.
     void setRow(int row);
     // Selects rows top..bottom with the focus on `bottom`.
     void selectRows(int top, int bottom);
     // The first data row shown directly below the header.
     int topRow() const { return rows_.topRow(); }
     void setTopRow(int row);
-    // A right press at `y` from the top of the header row: the row pressed
-    // becomes the selection if a single row was selected. Announced as the
-    // user's choice when it sets the selection.
-    void rightPress(int y);
     int colWidth(int column) const { return columnWidth(column); }
 
     // The grid has no select-all: one command would then end every process.
     void selectAll() override {}
+    // Typed text, from the keyboard or an input method, selects nothing.
+    void keyboardSearch(const QString& search) override;
 
 signals:
     // Every mouse press on the grid, header included; `y` counts from the
     // top edge of the header row.
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
-    // The user set the selection: a left press on a data row, a drag, or a
-    // key that moved or extended it. Changes made by a new row count, or by
-    // calls from code, are not the user's.
-    void selectionChosen();
-    // A left double-click anywhere on the grid.
+    // A left press on the rows or the header, before mousePressed:
+    // `inColumns` when it lies within the columns, `extend` with Shift (or
+    // Ctrl) held. Not the second press of a double-click.
+    void leftPressed(int y, bool inColumns, bool extend);
+    void leftReleased();
+    // The pointer moved to `y` with the left button held.
+    void leftDragged(int y);
+    // A key that moves the focused row.
+    void rowKeyPressed(tervane::GridKey key, bool extend);
+    // A left double-click anywhere on the grid, after its second press.
     void doubleClicked();
-    // The grid's context menu is asked for at `globalPosition`.
-    void contextMenuRequested(const QPoint& globalPosition);
+    // The grid's context menu is asked for at `globalPosition`:
+    // `byRightPress` when a right press on the rows or the header led to it.
+    void contextMenuRequested(const QPoint& globalPosition, bool byRightPress);
+    // The rows in view have been drawn as they stand.
+    void framePainted();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -68,19 +79,20 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
 
 private:
     QModelIndex indexOfRow(int row) const;
-    // Shows the rows' selection, focus and top row in the view.
-    void showRows();
-    void userSelected();
-    // Takes over a selection the view changed by itself, for keys the rows
-    // have no rule for; true if it changed.
-    bool adoptViewSelection();
-    bool rowKey(const QKeyEvent& event);
+    // Puts back a selection or current cell that something other than the
+    // rows set (an accessibility client).
+    void keepViewOnRows();
+    bool inColumns(int viewportX) const;
+    void moveAlongRow(int columns);
     void keepTopRowWhole();
     void emitPress(QMouseEvent* event, QPoint inGrid);
     QPoint clientPosition(const QWidget* from, QPoint position) const;
@@ -89,10 +101,10 @@ private:
     StringGridModel* model_;
     GridRows rows_;
     // The view is being brought in line with the rows: its scrolling then
-    // follows them rather than leads them.
+    // follows them rather than leads them, and its selection is theirs.
     bool showingRows_ = false;
-    // A left press on a data row starts a drag that extends the selection.
-    bool draggingRows_ = false;
+    // Rows on screen have changed since the last frame was drawn.
+    bool framePending_ = false;
 };
 
 }  // namespace tervane

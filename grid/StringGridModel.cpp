@@ -40,10 +40,9 @@ void StringGridModel::setGridRowCount(int count) {
         beginRemoveRows({}, wanted, present - 1);
         rows_.resize(static_cast<std::size_t>(wanted));
         endRemoveRows();
-        lastChangedRow_ = std::min(lastChangedRow_, wanted - 1);
-        if (lastChangedRow_ < firstChangedRow_) {
-            firstChangedRow_ = lastChangedRow_ = -1;
-        }
+        changedRows_.erase(std::remove_if(changedRows_.begin(), changedRows_.end(),
+                                          [wanted](int row) { return row >= wanted; }),
+                           changedRows_.end());
     }
 }
 
@@ -52,48 +51,52 @@ std::string StringGridModel::cell(int column, int row) const {
         return {};
     }
     const Row& cells = row == 0 ? header_ : rows_[static_cast<std::size_t>(row - 1)];
-    return cells[static_cast<std::size_t>(column)].bytes;
+    return cells.cells[static_cast<std::size_t>(column)];
 }
 
 void StringGridModel::setCell(int column, int row, std::string_view bytes) {
     if (column < 0 || column >= kColumns || row < 0 || row >= gridRowCount()) {
         return;
     }
+    Row& cells = row == 0 ? header_ : rows_[static_cast<std::size_t>(row - 1)];
+    std::string& cell = cells.cells[static_cast<std::size_t>(column)];
+    if (cell == bytes) {
+        return;
+    }
+    cell.assign(bytes);
     if (row == 0) {
-        if (writeCell(header_[static_cast<std::size_t>(column)], bytes)) {
-            emit headerDataChanged(Qt::Horizontal, column, column);
+        emit headerDataChanged(Qt::Horizontal, column, column);
+        return;
+    }
+    if (!cells.changed) {
+        cells.changed = true;
+        changedRows_.push_back(row - 1);
+    }
+    // Writes made outside a refresh are announced once the event loop runs.
+    if (!announcementPosted_) {
+        announcementPosted_ = true;
+        QMetaObject::invokeMethod(this, &StringGridModel::announceChanges, Qt::QueuedConnection);
+    }
+}
+
+void StringGridModel::announceChanges() {
+    announcementPosted_ = false;
+    if (changedRows_.empty()) {
+        return;
+    }
+    std::sort(changedRows_.begin(), changedRows_.end());
+    for (std::size_t first = 0; first < changedRows_.size();) {
+        std::size_t last = first;
+        while (last + 1 < changedRows_.size() && changedRows_[last + 1] == changedRows_[last] + 1) {
+            ++last;
         }
-        return;
+        for (std::size_t i = first; i <= last; ++i) {
+            rows_[static_cast<std::size_t>(changedRows_[i])].changed = false;
+        }
+        emit dataChanged(index(changedRows_[first], 0), index(changedRows_[last], kColumns - 1), {Qt::DisplayRole});
+        first = last + 1;
     }
-    const int modelRow = row - 1;
-    if (!writeCell(rows_[static_cast<std::size_t>(modelRow)][static_cast<std::size_t>(column)], bytes)) {
-        return;
-    }
-    firstChangedRow_ = firstChangedRow_ < 0 ? modelRow : std::min(firstChangedRow_, modelRow);
-    lastChangedRow_ = std::max(lastChangedRow_, modelRow);
-    if (!announcementPending_) {
-        announcementPending_ = true;
-        QMetaObject::invokeMethod(this, &StringGridModel::announceChangedRows, Qt::QueuedConnection);
-    }
-}
-
-bool StringGridModel::writeCell(Cell& cell, std::string_view bytes) {
-    if (cell.bytes == bytes) {
-        return false;
-    }
-    cell.bytes.assign(bytes);
-    return true;
-}
-
-void StringGridModel::announceChangedRows() {
-    announcementPending_ = false;
-    if (firstChangedRow_ < 0) {
-        return;
-    }
-    const QModelIndex topLeft = index(firstChangedRow_, 0);
-    const QModelIndex bottomRight = index(lastChangedRow_, kColumns - 1);
-    firstChangedRow_ = lastChangedRow_ = -1;
-    emit dataChanged(topLeft, bottomRight, {Qt::DisplayRole});
+    changedRows_.clear();
 }
 
 QString StringGridModel::displayText(std::string_view bytes) {
@@ -128,7 +131,7 @@ QVariant StringGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
         return {};
     }
-    return displayText(rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())].bytes);
+    return displayText(rows_[static_cast<std::size_t>(index.row())].cells[static_cast<std::size_t>(index.column())]);
 }
 
 QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -136,7 +139,7 @@ QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, i
         (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    return displayText(header_[static_cast<std::size_t>(section)].bytes);
+    return displayText(header_.cells[static_cast<std::size_t>(section)]);
 }
 
 Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const {

@@ -13,9 +13,12 @@ namespace tervane {
 // Text cells of a grid with one fixed header row. Grid row 0 is the header
 // (the view's horizontal header); grid row r > 0 is model row r - 1. Cells
 // keep the bytes written; rewriting a cell with the same bytes costs a
-// comparison and announces nothing. The text shown is made from the bytes
-// when the view asks, for the few cells on screen, so thousands of rows
-// carry no second copy of their text.
+// comparison and announces nothing. The rows whose cells changed are
+// announced together, one dataChanged per run of neighbouring rows, when
+// announceChanges() is called or else once control returns to the event
+// loop. The text shown is made from the bytes when the view asks, for the
+// few cells on screen, so thousands of rows carry no second copy of their
+// text.
 class StringGridModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -29,6 +32,8 @@ public:
 
     std::string cell(int column, int row) const;
     void setCell(int column, int row, std::string_view bytes);
+    // Announces the rows changed since the last announcement, now.
+    void announceChanges();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -43,21 +48,17 @@ public:
     static QString displayText(std::string_view bytes);
 
 private:
-    struct Cell {
-        std::string bytes;
+    struct Row {
+        std::array<std::string, kColumns> cells;
+        // Changed since the last announcement.
+        bool changed = false;
     };
-    using Row = std::array<Cell, kColumns>;
-
-    bool writeCell(Cell& cell, std::string_view bytes);
-    void announceChangedRows();
 
     Row header_;
     std::vector<Row> rows_;
-    // Model rows written since the last announcement, announced once per
-    // batch of writes rather than once per cell.
-    int firstChangedRow_ = -1;
-    int lastChangedRow_ = -1;
-    bool announcementPending_ = false;
+    // Model rows changed since the last announcement, in the order written.
+    std::vector<int> changedRows_;
+    bool announcementPosted_ = false;
 };
 
 }  // namespace tervane

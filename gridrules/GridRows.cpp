@@ -50,13 +50,18 @@ void GridRows::ensureVisible(int row) {
     top_ = std::clamp(top_, kFixedRows, maxTopRow());
 }
 
+void GridRows::markDrawn() {
+    drawnTop_ = top_;
+    drawnRowCount_ = rowCount_;
+}
+
 int GridRows::rowAt(int y) const {
     const int band = y / kRowPitch;
     if (y < 0 || band < kFixedRows) {
         return y < 0 ? -1 : 0;
     }
-    const int row = top_ + band - kFixedRows;
-    return row < rowCount_ ? row : -1;
+    const int row = drawnTop_ + band - kFixedRows;
+    return row < drawnRowCount_ && row < rowCount_ ? row : -1;
 }
 
 bool GridRows::press(GridButton button, int y, bool extend) {
@@ -94,6 +99,29 @@ void GridRows::dragTo(int y) {
         row = std::min(top_ + visibleRows_, rowCount_ - 1);
     }
     extendTo(row);
+}
+
+void GridRows::key(GridKey key, bool extend) {
+    switch (key) {
+    case GridKey::Up:
+        moveBy(-1, extend);
+        break;
+    case GridKey::Down:
+        moveBy(1, extend);
+        break;
+    case GridKey::PageUp:
+        pageUp(extend);
+        break;
+    case GridKey::PageDown:
+        pageDown(extend);
+        break;
+    case GridKey::Home:
+        moveToFirst(extend);
+        break;
+    case GridKey::End:
+        moveToLast(extend);
+        break;
+    }
 }
 
 void GridRows::moveBy(int rows, bool extend) {

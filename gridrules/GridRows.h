@@ -7,11 +7,19 @@ namespace tervane {
 // Mouse buttons as the grid's press rules tell them apart.
 enum class GridButton { Left, Right, Middle };
 
+// The keys that move the focused row; each window maps its own key codes
+// to these. Home and End go to the first and last data row: whole rows are
+// selected, so there is nothing to move along a row.
+enum class GridKey { Up, Down, PageUp, PageDown, Home, End };
+
 // The row rules of a string grid with one fixed header row and whole-row
 // selection, free of any toolkit: the selected block (focus and anchor), the
 // top row, what a change of the row count does, the keyboard moves and the
 // right-press targeting. A window keeps only drawing and input, and tells
-// this class how many rows fit in its view.
+// this class how many rows fit in its view and when it has drawn them.
+//
+// A press lands on the row the screen showed at its pixel: the rows as
+// they were last drawn (markDrawn), not as a refresh has moved them since.
 class GridRows {
 public:
     static constexpr int kFixedRows = 1;
@@ -55,8 +63,12 @@ public:
     int visibleRows() const { return visibleRows_; }
     void ensureVisible(int row);
 
-    // The row drawn in the band at `y` pixels from the top of the view (0 is
-    // the header), or -1 below the last row.
+    // The screen now shows the rows as they stand: presses are placed by
+    // this top row and row count until the next frame is drawn.
+    void markDrawn();
+    // The row last drawn in the band at `y` pixels from the top of the view
+    // (0 is the header), or -1 below the last row drawn or for a row that a
+    // refresh has cut since.
     int rowAt(int y) const;
     // Top edge, in view pixels, of a data row that is in view or just below.
     int rowTop(int row) const { return (row - top_ + kFixedRows) * kRowPitch; }
@@ -70,7 +82,9 @@ public:
     // Dragging with the left button held over the row at `y`.
     void dragTo(int y);
 
-    // Keyboard moves; `extend` keeps the anchor (Shift).
+    // A key of the rows: it moves the focus, and with `extend` (Shift)
+    // keeps the anchor.
+    void key(GridKey key, bool extend);
     void moveBy(int rows, bool extend);
     void pageDown(bool extend) { moveBy(visibleRows_, extend); }
     void pageUp(bool extend) { moveBy(-visibleRows_, extend); }
@@ -85,6 +99,8 @@ private:
     int anchor_ = 1;
     int top_ = 1;
     int visibleRows_ = 1;
+    int drawnTop_ = 1;
+    int drawnRowCount_ = 2;
 };
 
 }  // namespace tervane

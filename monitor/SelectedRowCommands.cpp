@@ -4,12 +4,12 @@
 
 namespace tervane {
 
-void terminateChosenProcesses(const ChosenProcesses& chosen, ProcessControl& control) {
-    for (const ChosenProcess& each : chosen.processes()) {
-        if (!isSignallableProcessId(each.process.processId) || !each.process.startTime) {
+void terminateProcesses(const std::vector<ListedProcess>& targets, ProcessControl& control) {
+    for (const ListedProcess& target : targets) {
+        if (!isSignallableProcessId(target.process.processId) || !target.process.startTime) {
             continue;
         }
-        const ProcessHandle handle = control.openForTermination(each.process);
+        const ProcessHandle handle = control.openForTermination(target.process);
         if (handle == kNoProcessHandle) {
             continue;
         }
@@ -18,9 +18,9 @@ void terminateChosenProcesses(const ChosenProcesses& chosen, ProcessControl& con
     }
 }
 
-void hideChosenNames(const ChosenProcesses& chosen, HiddenNameList& hiddenNames) {
-    for (const ChosenProcess& each : chosen.processes()) {
-        hiddenNames.add(each.name);
+void hideNames(const std::vector<ListedProcess>& targets, HiddenNameList& hiddenNames) {
+    for (const ListedProcess& target : targets) {
+        hiddenNames.add(target.name);
     }
 }
 

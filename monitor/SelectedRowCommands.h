@@ -1,17 +1,19 @@
 #pragma once
 
-#include "ChosenProcesses.h"
 #include "HiddenNameList.h"
+#include "ListedProcesses.h"
 #include "ProcessControl.h"
+
+#include <vector>
 
 namespace tervane {
 
-// Ends every chosen process, in the order of its row when chosen. A process
-// that has ended, whose identifier now names another process, or that must
-// never be signalled, is passed over; none stops the ones after it.
-void terminateChosenProcesses(const ChosenProcesses& chosen, ProcessControl& control);
+// Ends every process of `targets`, in order. A process that has ended, whose
+// identifier now names another process, or that must never be signalled, is
+// passed over; none stops the ones after it.
+void terminateProcesses(const std::vector<ListedProcess>& targets, ProcessControl& control);
 
-// Appends the name of every chosen process, in the order of its row when chosen.
-void hideChosenNames(const ChosenProcesses& chosen, HiddenNameList& hiddenNames);
+// Appends the name of every process of `targets`, in order.
+void hideNames(const std::vector<ListedProcess>& targets, HiddenNameList& hiddenNames);
 
 }  // namespace tervane

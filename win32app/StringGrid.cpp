@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
+#include <utility>
 
 namespace tervane::win32 {
 namespace {
@@ -37,7 +39,7 @@ StringGrid::StringGrid(HWND parent, HFONT font) : font_(font), cells_(2) {
     window_ = ::CreateWindowExA(
         0, kClassName, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | WS_CLIPSIBLINGS,
         0, 0, 0, 0, parent, nullptr, instance, this);
-    viewChanged();
+    showRows();
 }
 
 StringGrid::~StringGrid() {
@@ -65,15 +67,28 @@ void StringGrid::setRowCount(int count) {
     }
     cells_.resize(static_cast<std::size_t>(count));
     rows_.setRowCount(count);
-    viewChanged();
+    showRows();
 }
 
 void StringGrid::setCell(int column, int row, std::string_view text) {
     std::string& cell = cells_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
     if (cell != text) {
         cell = text;
+        cellsChanged_ = true;
+        // A write from outside a refresh shows at the next paint as well.
+        if (row == 0) {
+            ::InvalidateRect(window_, nullptr, FALSE);
+        }
+    }
+}
+
+bool StringGrid::drawWrittenCells() {
+    if (std::exchange(cellsChanged_, false)) {
         ::InvalidateRect(window_, nullptr, FALSE);
     }
+    // Whatever is invalid, a change of the cells or of the rows, is drawn
+    // whole by the next paint.
+    return ::GetUpdateRect(window_, nullptr, FALSE) == FALSE;
 }
 
 std::string StringGrid::cell(int column, int row) const {
@@ -82,43 +97,29 @@ std::string StringGrid::cell(int column, int row) const {
 
 void StringGrid::setRow(int row) {
     rows_.focusRow(row);
-    viewChanged();
+    showRows();
 }
 
 void StringGrid::selectRows(int top, int bottom) {
     rows_.selectRows(top, bottom);
-    viewChanged();
+    showRows();
 }
 
 void StringGrid::setTopRow(int row) {
     rows_.setTopRow(row);
-    viewChanged();
-}
-
-void StringGrid::rightPress(int y) {
-    if (rows_.press(GridButton::Right, y, false)) {
-        userSelected();
-    }
-}
-
-void StringGrid::userSelected() {
-    viewChanged();
-    if (onUserSelect) {
-        onUserSelect();
-    }
+    showRows();
 }
 
 void StringGrid::setColumnWidth(int column, int width) {
     widths_[static_cast<std::size_t>(column)] = std::max(width, 0);
-    viewChanged();
+    showRows();
 }
 
 int StringGrid::totalWidth() const {
     return std::accumulate(widths_.begin(), widths_.end(), 0) + kColumnCount * GridRows::kGridLineWidth;
 }
 
-// Brings the scroll bars in line with the rows and columns, and redraws.
-void StringGrid::viewChanged() {
+void StringGrid::showRows() {
     if (window_ == nullptr) {
         return;
     }
@@ -164,51 +165,57 @@ void StringGrid::press(GridButton button, WPARAM keys, LPARAM at, bool selects) 
     ::SetFocus(window_);
     const int x = GET_X_LPARAM(at);
     const int y = GET_Y_LPARAM(at);
+    const bool shift = (keys & MK_SHIFT) != 0;
+    rightPressed_ = button == GridButton::Right;
     if (button == GridButton::Left) {
         sizingColumn_ = columnBorderAt(x, y);
-        if (selects && sizingColumn_ < 0 && rows_.press(GridButton::Left, y, (keys & MK_SHIFT) != 0)) {
-            userSelected();
+        if (selects && sizingColumn_ < 0 && onLeftPress) {
+            // Beside the last column lies no cell.
+            onLeftPress(y, x >= 0 && x < totalWidth() - scrollX_, shift);
         }
-        draggingRows_ = selects && sizingColumn_ < 0 && rows_.rowAt(y) >= GridRows::kFixedRows;
         ::SetCapture(window_);
     }
     if (onMouseDown) {
-        onMouseDown(button, (keys & MK_SHIFT) != 0, x, y);
+        onMouseDown(button, shift, x, y);
     }
 }
 
-void StringGrid::keyDown(WPARAM key) {
-    const bool extend = shiftHeld();
-    const RowSelection before = selection();
-    const int focusBefore = rows_.focusedRow();
+namespace {
+
+// The keys that move the focused row.
+std::optional<GridKey> rowKeyOf(WPARAM key) {
     switch (key) {
     case VK_UP:
-        rows_.moveBy(-1, extend);
-        break;
+        return GridKey::Up;
     case VK_DOWN:
-        rows_.moveBy(1, extend);
-        break;
+        return GridKey::Down;
     case VK_PRIOR:
-        rows_.pageUp(extend);
-        break;
+        return GridKey::PageUp;
     case VK_NEXT:
-        rows_.pageDown(extend);
-        break;
+        return GridKey::PageDown;
     case VK_HOME:
-        rows_.moveToFirst(extend);
-        break;
+        return GridKey::Home;
     case VK_END:
-        rows_.moveToLast(extend);
-        break;
+        return GridKey::End;
     default:
-        return;
+        return std::nullopt;
     }
-    // A key that moves nothing (Up on the first row) sets no selection: the
-    // processes chosen before stay chosen.
-    if (selection() != before || rows_.focusedRow() != focusBefore) {
-        userSelected();
-    } else {
-        viewChanged();
+}
+
+}  // namespace
+
+void StringGrid::keyDown(WPARAM key) {
+    rightPressed_ = false;
+    const std::optional<GridKey> rowKey = rowKeyOf(key);
+    if (rowKey && onRowKey) {
+        onRowKey(*rowKey, shiftHeld());
+    }
+}
+
+void StringGrid::contextMenu(POINT at, bool byRightPress) {
+    rightPressed_ = false;
+    if (onContextMenu) {
+        onContextMenu(at, byRightPress);
     }
 }
 
@@ -268,7 +275,7 @@ void StringGrid::scrollHorizontally(WORD request) {
     default:
         return;
     }
-    viewChanged();
+    showRows();
 }
 
 LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -284,12 +291,17 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         ::GetClientRect(window_, &client);
         paint(target, client);
         ::EndPaint(window_, &ps);
+        // Every change of the rows invalidates the whole grid, and the
+        // paint draws all that is invalid: the rows on screen are current.
+        if (onFrameDrawn) {
+            onFrameDrawn();
+        }
         return 0;
     }
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:
-        viewChanged();
+        showRows();
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -321,11 +333,9 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 left += widths_[static_cast<std::size_t>(column)] + GridRows::kGridLineWidth;
             }
             setColumnWidth(sizingColumn_, GET_X_LPARAM(lParam) - left - GridRows::kGridLineWidth);
-        } else if (draggingRows_) {
-            const RowSelection before = selection();
-            rows_.dragTo(GET_Y_LPARAM(lParam));
-            if (selection() != before) {
-                userSelected();
+        } else if ((wParam & MK_LBUTTON) != 0) {
+            if (onLeftDrag) {
+                onLeftDrag(GET_Y_LPARAM(lParam));
             }
         } else {
             const bool onBorder = columnBorderAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)) >= 0;
@@ -335,11 +345,24 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
         sizingColumn_ = -1;
-        draggingRows_ = false;
+        if (onLeftRelease) {
+            onLeftRelease();
+        }
         if (message == WM_LBUTTONUP) {
             ::ReleaseCapture();
         }
         return 0;
+    case WM_RBUTTONUP:
+        // The menu opens here rather than from the WM_CONTEXTMENU that
+        // DefWindowProc would make of the release, so that a request always
+        // tells whether the grid saw its right press.
+        if (std::exchange(rightPressed_, false)) {
+            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ::ClientToScreen(window_, &at);
+            contextMenu(at, true);
+            return 0;
+        }
+        return ::DefWindowProcA(window_, message, wParam, lParam);
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         // The menu key and Shift+F10 ask for the grid's menu from the keyboard.
@@ -361,14 +384,13 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         scrollHorizontally(LOWORD(wParam));
         return 0;
     case WM_CONTEXTMENU: {
+        // From the keyboard (-1), or a right click on a scroll bar.
         POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         if (lParam == -1) {
             at = {0, 0};
             ::ClientToScreen(window_, &at);
         }
-        if (onContextMenu) {
-            onContextMenu(at);
-        }
+        contextMenu(at, false);
         return 0;
     }
     default:

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controller/ControlledGrid.h"
 #include "gridrules/GridRows.h"
-#include "monitor/ProcessTableGrid.h"
 
 #include <windows.h>
 
@@ -13,11 +13,11 @@
 namespace tervane::win32 {
 
 // The string grid of the native window: a control of its own that draws
-// the cells and feeds mouse and keys to GridRows, which holds the rules.
-// Rows are 18 px plus a 1 px line; the header row never scrolls. Outside
-// programs (screen readers, tests) read the cells with the list view's
-// messages, item i being data row i + 1.
-class StringGrid final : public ProcessTableGrid {
+// the cells and GridRows, which holds the rules, and hands the user's mouse
+// and keys to whoever listens. Rows are 18 px plus a 1 px line; the header
+// row never scrolls. Outside programs (screen readers, tests) read the
+// cells with the list view's messages, item i being data row i + 1.
+class StringGrid final : public ControlledGrid {
 public:
     using Row = std::array<std::string, kColumnCount>;
 
@@ -33,15 +33,17 @@ public:
     void setCell(int column, int row, std::string_view text) override;
     std::string cell(int column, int row) const override;
     RowSelection selection() const override { return rows_.selection(); }
+    GridRows& rows() override { return rows_; }
+    // Brings the scroll bars in line with the rows and columns, and redraws.
+    void showRows() override;
+    bool drawWrittenCells() override;
 
     int row() const { return rows_.focusedRow(); }
-    // Makes `row` the one selected row, scrolled into view.
+    // Makes `row` the one selected row, scrolled into view. Not the user's act.
     void setRow(int row);
     void selectRows(int top, int bottom);
     int topRow() const { return rows_.topRow(); }
     void setTopRow(int row);
-    // A right press at `y`, with the grid's row rules.
-    void rightPress(int y);
     int columnWidth(int column) const { return widths_[static_cast<std::size_t>(column)]; }
     void setColumnWidth(int column, int width);
 
@@ -49,11 +51,20 @@ public:
     // click, the double click.
     std::function<void(GridButton button, bool shift, int x, int y)> onMouseDown;
     std::function<void()> onDoubleClick;
-    // The user has set the selection (mouse or keys), not the program.
-    std::function<void()> onUserSelect;
+    // A left press on the grid, but for a column border or the second press
+    // of a double-click, before onMouseDown: `inColumns` when it lies within
+    // the columns, `extend` with Shift held. Then its drag and its release.
+    std::function<void(int y, bool inColumns, bool extend)> onLeftPress;
+    std::function<void(int y)> onLeftDrag;
+    std::function<void()> onLeftRelease;
+    // A key that moves the focused row.
+    std::function<void(GridKey key, bool extend)> onRowKey;
     // A context-menu request, at the pointer or, from the keyboard, at the
-    // top-left corner of the client area (screen pixels).
-    std::function<void(POINT at)> onContextMenu;
+    // top-left corner of the client area (screen pixels): `byRightPress`
+    // when the release of a right press on the grid made it.
+    std::function<void(POINT at, bool byRightPress)> onContextMenu;
+    // The rows in view have been drawn as they stand.
+    std::function<void()> onFrameDrawn;
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -64,12 +75,11 @@ private:
     // double click may not.
     void press(GridButton button, WPARAM keys, LPARAM at, bool selects = true);
     void keyDown(WPARAM key);
+    void contextMenu(POINT at, bool byRightPress);
     void scrollVertically(WORD request);
     void scrollHorizontally(WORD request);
     int columnBorderAt(int x, int y) const;
     int totalWidth() const;
-    void viewChanged();
-    void userSelected();
 
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
@@ -78,7 +88,10 @@ private:
     std::array<int, kColumnCount> widths_{62, 59, 133, 51};
     int scrollX_ = 0;
     int sizingColumn_ = -1;
-    bool draggingRows_ = false;
+    // Cells changed since drawWrittenCells() last asked for them to be drawn.
+    bool cellsChanged_ = false;
+    // The right button went down on the grid and its release is awaited.
+    bool rightPressed_ = false;
 };
 
 }  // namespace tervane::win32

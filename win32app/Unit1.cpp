@@ -3,8 +3,6 @@
 #include "DesktopCentring.h"
 #include "ErrorBox.h"
 #include "MenuAccessKeys.h"
-#include "monitor/ProcessTableRefresh.h"
-#include "monitor/SelectedRowCommands.h"
 
 #include <windowsx.h>
 
@@ -13,7 +11,7 @@
 #include <vector>
 
 TForm1* Form1 = nullptr;
-std::unique_ptr<tervane::HiddenNameList> HideList;
+tervane::HiddenNameList* HideList = nullptr;
 
 namespace {
 
@@ -76,7 +74,7 @@ void guarded(Handler handler) {
 
 TForm1::TForm1(HINSTANCE instance) : TForm1(instance, tervane::makePlatformBackends()) {}
 
-TForm1::TForm1(HINSTANCE instance, tervane::PlatformBackends backends) : backends_(std::move(backends)) {
+TForm1::TForm1(HINSTANCE instance, tervane::PlatformBackends backends) {
     Form1 = this;
     registerFormClass(instance, &windowProcedure);
     formFont_ = pixelFont("MS Sans Serif", 10, DEFAULT_CHARSET);
@@ -88,6 +86,7 @@ TForm1::TForm1(HINSTANCE instance, tervane::PlatformBackends backends) : backend
     }
     try {
         sgProcs = std::make_unique<tervane::win32::StringGrid>(Handle, gridFont_);
+        controller_ = std::make_unique<tervane::ProcessTableController>(*sgProcs, std::move(backends));
         layOut();
         createMenus();
         bindGrid();
@@ -106,6 +105,9 @@ TForm1::TForm1(HINSTANCE instance, tervane::PlatformBackends backends) : backend
 
 TForm1::~TForm1() {
     ::KillTimer(Handle, Timer1);
+    if (controller_) {
+        releaseHideList();
+    }
     sgProcs.reset();
     ::DestroyMenu(PopupMenu1);
     ::DestroyMenu(PopupMenu2);
@@ -143,14 +145,28 @@ void TForm1::createMenus() {
 }
 
 void TForm1::bindGrid() {
+    tervane::ProcessTableController& controller = *controller_;
+    // The user's input on the grid, and its drawing, go to the controller.
+    sgProcs->onLeftPress = [&controller](int y, bool inColumns, bool extend) {
+        guarded([&] { controller.leftPress(y, inColumns, extend); });
+    };
+    sgProcs->onLeftDrag = [&controller](int y) { guarded([&] { controller.dragTo(y); }); };
+    sgProcs->onLeftRelease = [&controller] { controller.leftRelease(); };
+    sgProcs->onRowKey = [&controller](tervane::GridKey key, bool extend) {
+        guarded([&] { controller.key(key, extend); });
+    };
+    sgProcs->onFrameDrawn = [&controller] { controller.frameDrawn(); };
     sgProcs->onDoubleClick = [this] { guarded([this] { sgProcsDblClick(sgProcs.get()); }); };
     sgProcs->onMouseDown = [this](tervane::GridButton button, bool shift, int x, int y) {
         guarded([&] { sgProcsMouseDown(sgProcs.get(), button, shift, x, y); });
     };
-    sgProcs->onContextMenu = [this](POINT at) { popUp(PopupMenu1, at); };
-    // The commands end what the user chose, not what a refresh moved under
-    // the highlight since.
-    sgProcs->onUserSelect = [this] { chosenProcesses_.choose(*sgProcs, listedProcesses_); };
+    sgProcs->onContextMenu = [this, &controller](POINT at, bool byRightPress) {
+        // A right press fixed what the menu acts on when it went down.
+        if (!byRightPress) {
+            guarded([&] { controller.menuAsked(); });
+        }
+        popUp(PopupMenu1, at);
+    };
 }
 
 void TForm1::layOut() {
@@ -249,44 +265,28 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TForm1::FormCreate(void* /*Sender*/) {
-    HideList = backends_.hiddenNameEqual != nullptr
-                   ? std::make_unique<tervane::HiddenNameList>(backends_.hiddenNameEqual)
-                   : std::make_unique<tervane::HiddenNameList>();
+    HideList = &controller_->createHideList();
     sgProcs->setCell(tervane::kColumnId, 0, "ID");
     sgProcs->setCell(tervane::kColumnParent, 0, "Parent");
     sgProcs->setCell(tervane::kColumnProgram, 0, "Program");
     sgProcs->setCell(tervane::kColumnThreads, 0, "Threads");
 }
 
-void TForm1::Timer1Timer(void* /*Sender*/) {
-    // After shutdown has released the list no refresh may run.
-    if (!HideList) {
-        return;
-    }
-    tervane::refreshProcessTable(*backends_.snapshotSource, *sgProcs, listedProcesses_, *HideList, backends_.nameRule);
-}
+void TForm1::Timer1Timer(void* /*Sender*/) { controller_->refresh(); }
 
-void TForm1::HideSelected1Click(void* /*Sender*/) {
-    if (HideList) {
-        tervane::hideChosenNames(chosenProcesses_, *HideList);
-    }
-}
+void TForm1::HideSelected1Click(void* /*Sender*/) { controller_->hideTargets(); }
 
-void TForm1::ShowAll1Click(void* /*Sender*/) {
-    if (HideList) {
-        HideList->clear();
-    }
-}
+void TForm1::ShowAll1Click(void* /*Sender*/) { controller_->showAll(); }
 
-void TForm1::sgProcsDblClick(void* /*Sender*/) {
-    tervane::terminateChosenProcesses(chosenProcesses_, *backends_.processControl);
-}
+// Ends the processes the user chose and saw highlighted when they gave the
+// command, never whatever a refresh has moved into those rows since.
+void TForm1::sgProcsDblClick(void* /*Sender*/) { controller_->terminateTargets(); }
 
 // A right press on a row makes it the selection before the grid's menu
 // opens, so the menu acts on the row clicked; a block is never disturbed.
 void TForm1::sgProcsMouseDown(void* /*Sender*/, tervane::GridButton Button, bool /*Shift*/, int /*X*/, int Y) {
     if (Button == tervane::GridButton::Right) {
-        sgProcs->rightPress(Y);
+        controller_->rightPress(Y);
     }
 }
 
@@ -309,8 +309,15 @@ void TForm1::SetFormStyle(TFormStyle style) {
 
 // Ends the message loop without closing the window, so FormClose does not run.
 void TForm1::Exit1Click(void* /*Sender*/) {
-    HideList.reset();
+    releaseHideList();
     ::PostQuitMessage(0);
 }
 
-void TForm1::FormClose(void* /*Sender*/, TCloseAction& /*Action*/) { HideList.reset(); }
+void TForm1::FormClose(void* /*Sender*/, TCloseAction& /*Action*/) { releaseHideList(); }
+
+void TForm1::releaseHideList() {
+    if (HideList == controller_->hideList()) {
+        HideList = nullptr;
+    }
+    controller_->releaseHideList();
+}

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "StringGrid.h"
-#include "monitor/ChosenProcesses.h"
+#include "controller/ProcessTableController.h"
 #include "monitor/HiddenNameList.h"
-#include "monitor/ListedProcesses.h"
 #include "platform/PlatformBackends.h"
 
 #include <windows.h>
@@ -15,7 +14,9 @@ enum TFormStyle { fsNormal = 0, fsStayOnTop = 3 };
 
 // The main window of the native Windows program: the bare strip along the
 // top, the process grid below it, the refresh timer and the two context
-// menus, with the same handlers as the Linux window.
+// menus, with the same handlers as the Linux window. It draws, and hands the
+// timer, the user's input on the grid and the grid's commands to its
+// ProcessTableController.
 class TForm1 {
 public:
     // Menu item identifiers, as the menus send them in WM_COMMAND.
@@ -63,6 +64,9 @@ public:
     TFormStyle FormStyle() const;
     void SetFormStyle(TFormStyle style);
 
+    // What the grid's commands act on, and by which rule.
+    const tervane::ProcessTableController& controller() const { return *controller_; }
+
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -71,13 +75,15 @@ private:
     void layOut();
     void command(UINT item);
     void popUp(HMENU menu, POINT at);
+    void releaseHideList();
 
-    tervane::PlatformBackends backends_;
-    tervane::ListedProcesses listedProcesses_;
-    tervane::ChosenProcesses chosenProcesses_;
+    std::unique_ptr<tervane::ProcessTableController> controller_;
     HFONT formFont_ = nullptr;
     HFONT gridFont_ = nullptr;
 };
 
 extern TForm1* Form1;
-extern std::unique_ptr<tervane::HiddenNameList> HideList;
+// Executable names left out of the table, which the window's controller
+// holds from FormCreate until the program shuts down by either road; null
+// before and after.
+extern tervane::HiddenNameList* HideList;

@@ -8,7 +8,7 @@ namespace tervane {
 namespace {
 
 // A grid of `rowCount` rows showing `visibleRows` whole rows, scrolled to
-// `topRow`, with `anchor` to `focus` selected.
+// `topRow`, with `anchor` to `focus` selected, drawn as it stands.
 GridRows gridOf(int rowCount, int visibleRows, int topRow, int anchor, int focus) {
     GridRows rows;
     rows.setVisibleRows(visibleRows);
@@ -16,6 +16,7 @@ GridRows gridOf(int rowCount, int visibleRows, int topRow, int anchor, int focus
     rows.setTopRow(topRow);
     rows.selectRows(anchor, focus);
     rows.setTopRow(topRow);
+    rows.markDrawn();
     return rows;
 }
 
@@ -26,6 +27,7 @@ struct RightPressCase {
     bool shift;
     int y;
     RowSelection expected;
+    int expectedFocus;
     int expectedTopRow;
 };
 
@@ -36,30 +38,30 @@ TEST_P(RightPressTest, MovesOnlyASingleRowSelectionToTheRowPressed) {
     GridRows rows = gridOf(c.rowCount, c.visibleRows, c.topRow, c.anchor, c.focus);
     rows.press(c.button, c.y, c.shift);
     EXPECT_EQ(rows.selection(), c.expected);
-    EXPECT_EQ(rows.focusedRow(), c.expected.top == c.expected.bottom ? c.expected.top : rows.focusedRow());
+    EXPECT_EQ(rows.focusedRow(), c.expectedFocus);
     EXPECT_EQ(rows.topRow(), c.expectedTopRow);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Presses, RightPressTest,
     ::testing::Values(
-        RightPressCase{"FirstBandTop", 10, 8, 1, 2, 2, GridButton::Right, false, 19, {1, 1}, 1},
-        RightPressCase{"FirstBandBottom", 10, 8, 1, 2, 2, GridButton::Right, false, 37, {1, 1}, 1},
-        RightPressCase{"SecondBandTop", 10, 8, 1, 1, 1, GridButton::Right, false, 38, {2, 2}, 1},
-        RightPressCase{"SecondBandBottom", 10, 8, 1, 1, 1, GridButton::Right, false, 56, {2, 2}, 1},
-        RightPressCase{"HeaderTop", 10, 8, 1, 2, 2, GridButton::Right, false, 0, {2, 2}, 1},
-        RightPressCase{"LineBelowHeader", 10, 8, 1, 2, 2, GridButton::Right, false, 18, {2, 2}, 1},
-        RightPressCase{"ScrolledToRowFive", 20, 8, 5, 5, 5, GridButton::Right, false, 40, {6, 6}, 5},
-        RightPressCase{"LastOfFourRows", 4, 8, 1, 1, 1, GridButton::Right, false, 60, {3, 3}, 1},
-        RightPressCase{"BelowTheLastRow", 4, 8, 1, 1, 1, GridButton::Right, false, 76, {1, 1}, 1},
-        RightPressCase{"BlockThenOutsideIt", 20, 12, 1, 3, 7, GridButton::Right, false, 10 * 19 + 5, {3, 7}, 1},
-        RightPressCase{"BlockThenInsideIt", 20, 12, 1, 3, 7, GridButton::Right, false, 5 * 19 + 5, {3, 7}, 1},
-        RightPressCase{"BlockThenHeader", 20, 12, 1, 7, 3, GridButton::Right, false, 5, {3, 7}, 1},
-        RightPressCase{"RowAlreadySelected", 10, 8, 1, 2, 2, GridButton::Right, false, 40, {2, 2}, 1},
-        RightPressCase{"ShiftNeverExtends", 10, 8, 1, 2, 2, GridButton::Right, true, 5 * 19 + 1, {5, 5}, 1},
-        RightPressCase{"MiddleButton", 10, 8, 1, 2, 2, GridButton::Middle, false, 5 * 19 + 1, {2, 2}, 1},
-        RightPressCase{"PartlyVisibleRowScrollsIn", 20, 3, 1, 1, 1, GridButton::Right, false, 4 * 19 + 2, {4, 4}, 2},
-        RightPressCase{"OnlyTheBlankRow", 2, 8, 1, 1, 1, GridButton::Right, false, 20, {1, 1}, 1}),
+        RightPressCase{"FirstBandTop", 10, 8, 1, 2, 2, GridButton::Right, false, 19, {1, 1}, 1, 1},
+        RightPressCase{"FirstBandBottom", 10, 8, 1, 2, 2, GridButton::Right, false, 37, {1, 1}, 1, 1},
+        RightPressCase{"SecondBandTop", 10, 8, 1, 1, 1, GridButton::Right, false, 38, {2, 2}, 2, 1},
+        RightPressCase{"SecondBandBottom", 10, 8, 1, 1, 1, GridButton::Right, false, 56, {2, 2}, 2, 1},
+        RightPressCase{"HeaderTop", 10, 8, 1, 2, 2, GridButton::Right, false, 0, {2, 2}, 2, 1},
+        RightPressCase{"LineBelowHeader", 10, 8, 1, 2, 2, GridButton::Right, false, 18, {2, 2}, 2, 1},
+        RightPressCase{"ScrolledToRowFive", 20, 8, 5, 5, 5, GridButton::Right, false, 40, {6, 6}, 6, 5},
+        RightPressCase{"LastOfFourRows", 4, 8, 1, 1, 1, GridButton::Right, false, 60, {3, 3}, 3, 1},
+        RightPressCase{"BelowTheLastRow", 4, 8, 1, 1, 1, GridButton::Right, false, 76, {1, 1}, 1, 1},
+        RightPressCase{"BlockThenOutsideIt", 20, 12, 1, 3, 7, GridButton::Right, false, 10 * 19 + 5, {3, 7}, 7, 1},
+        RightPressCase{"BlockThenInsideIt", 20, 12, 1, 3, 7, GridButton::Right, false, 5 * 19 + 5, {3, 7}, 7, 1},
+        RightPressCase{"BlockThenHeader", 20, 12, 1, 7, 3, GridButton::Right, false, 5, {3, 7}, 3, 1},
+        RightPressCase{"RowAlreadySelected", 10, 8, 1, 2, 2, GridButton::Right, false, 40, {2, 2}, 2, 1},
+        RightPressCase{"ShiftNeverExtends", 10, 8, 1, 2, 2, GridButton::Right, true, 5 * 19 + 1, {5, 5}, 5, 1},
+        RightPressCase{"MiddleButton", 10, 8, 1, 2, 2, GridButton::Middle, false, 5 * 19 + 1, {2, 2}, 2, 1},
+        RightPressCase{"PartlyVisibleRowScrollsIn", 20, 3, 1, 1, 1, GridButton::Right, false, 4 * 19 + 2, {4, 4}, 4, 2},
+        RightPressCase{"OnlyTheBlankRow", 2, 8, 1, 1, 1, GridButton::Right, false, 20, {1, 1}, 1, 1}),
     [](const auto& info) { return info.param.name; });
 
 TEST(GridRowsTest, StartsWithTheBlankRowSelectedOnTop) {
@@ -132,19 +134,39 @@ TEST(GridRowsTest, APressOnTheRowAlreadySelectedSetsTheSelectionAgain) {
 
 TEST(GridRowsTest, KeysMoveTheFocusAndShiftExtendsFromTheAnchor) {
     GridRows rows = gridOf(50, 10, 1, 5, 5);
-    rows.moveBy(1, false);
+    rows.key(GridKey::Down, false);
     EXPECT_EQ(rows.selection(), (RowSelection{6, 6}));
-    rows.pageDown(true);
+    rows.key(GridKey::PageDown, true);
     EXPECT_EQ(rows.selection(), (RowSelection{6, 16}));
     EXPECT_EQ(rows.topRow(), 7);
-    rows.moveToFirst(false);
+    rows.key(GridKey::Home, false);
     EXPECT_EQ(rows.selection(), (RowSelection{1, 1}));
     EXPECT_EQ(rows.topRow(), 1);
-    rows.moveToLast(true);
+    rows.key(GridKey::End, true);
     EXPECT_EQ(rows.selection(), (RowSelection{1, 49}));
     EXPECT_EQ(rows.topRow(), 40);
+    rows.key(GridKey::PageUp, false);
+    EXPECT_EQ(rows.selection(), (RowSelection{39, 39}));
+    rows.key(GridKey::Up, true);
+    EXPECT_EQ(rows.selection(), (RowSelection{38, 39}));
     rows.moveBy(-100, false);
     EXPECT_EQ(rows.selection(), (RowSelection{1, 1}));
+}
+
+TEST(GridRowsTest, APressLandsOnTheRowLastDrawnAtItsPixel) {
+    GridRows rows = gridOf(30, 5, 10, 10, 10);
+    // Scrolled back to the top, not drawn yet: the screen still shows row 10
+    // first.
+    rows.setTopRow(1);
+    EXPECT_EQ(rows.rowAt(19), 10);
+    rows.markDrawn();
+    EXPECT_EQ(rows.rowAt(19), 1);
+    // A row drawn but cut since is no row.
+    rows.setTopRow(25);
+    rows.markDrawn();
+    rows.setRowCount(12);
+    EXPECT_EQ(rows.rowAt(3 * 19), -1);
+    EXPECT_FALSE(rows.press(GridButton::Left, 3 * 19, false));
 }
 
 TEST(GridRowsTest, TheTopRowStopsWhereTheLastRowIsFullyInView) {

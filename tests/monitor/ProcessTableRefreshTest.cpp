@@ -226,7 +226,8 @@ protected:
     std::vector<std::optional<ProcessIdentity>> listedRows(int rows) const {
         std::vector<std::optional<ProcessIdentity>> all;
         for (int row = 0; row <= rows; ++row) {
-            all.push_back(listed.atRow(row));
+            const ListedProcess* shown = listed.atRow(row);
+            all.push_back(shown != nullptr ? std::optional(shown->process) : std::nullopt);
         }
         return all;
     }
@@ -242,6 +243,7 @@ TEST_F(ListedProcessesTest, FollowsTheRowsThroughGrowthShrinkageHidingAndFailure
     // Row 0 is the header; row 4 does not exist. A start time that could not be read stays unknown.
     EXPECT_EQ(listedRows(4), (Listed{std::nullopt, ProcessIdentity{10, 500}, ProcessIdentity{11, 600},
                                      ProcessIdentity{12, std::nullopt}, std::nullopt}));
+    EXPECT_EQ(listed.atRow(2)->name, "b");
 
     hidden.add("a");
     list({{10, 1, 1, "a", 500}, {13, 1, 1, "d", 700}});

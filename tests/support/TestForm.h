@@ -19,8 +19,7 @@ inline char* toString(const RowSelection& selection) {
 namespace tervane::testing {
 
 // A main window over a listed snapshot and a recording control, shown on
-// the offscreen platform. Shutting down releases the hide list as the
-// program's own shutdown does.
+// the offscreen platform.
 class TestForm {
 public:
     TestForm() : TestForm(std::make_unique<ListedSnapshotSource>(), std::make_unique<RecordingProcessControl>()) {}
@@ -34,11 +33,6 @@ public:
         if (!QTest::qWaitForWindowExposed(form.get())) {
             qWarning("the test window was not exposed");
         }
-    }
-    ~TestForm() {
-        form.reset();
-        HideList.reset();
-        Form1 = nullptr;
     }
 
     // Lists processes named by number: pid n, parent 1, name "procN",

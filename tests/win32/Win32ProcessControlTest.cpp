@@ -40,20 +40,29 @@ void endThroughTheControl(Win32ProcessControl& control, const ChildProcess& chil
     control.release(handle);
 }
 
-void endThroughAChosenRow(Win32ProcessControl& control, const ChildProcess& child) {
-    ListedSnapshotSource source;
-    source.entries = {{0, 0, 1, "[System Process]", std::nullopt},
-                      {child.id(), 1, 1, "child.exe", identityOf(child).startTime}};
+// The table's row, as the command takes it: the process listed there.
+std::vector<ListedProcess> listedRows(ListedSnapshotSource& source) {
     RecordingGrid grid;
     ListedProcesses listed;
     refreshProcessTable(source, grid, listed, HiddenNameList(), kWin32ExecutableNameRule);
-    grid.selected = {1, 2};
-    // Nothing but this test's own child may be chosen when the command runs.
-    ChosenProcesses chosen;
-    chosen.choose(grid, listed);
-    ASSERT_EQ(chosen.processes().size(), 2u);
-    ASSERT_EQ(chosen.processes()[1].process, identityOf(child));
-    terminateChosenProcesses(chosen, control);
+    std::vector<ListedProcess> rows;
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        if (const ListedProcess* shown = listed.atRow(row)) {
+            rows.push_back(*shown);
+        }
+    }
+    return rows;
+}
+
+void endThroughTheCommand(Win32ProcessControl& control, const ChildProcess& child) {
+    ListedSnapshotSource source;
+    source.entries = {{0, 0, 1, "[System Process]", std::nullopt},
+                      {child.id(), 1, 1, "child.exe", identityOf(child).startTime}};
+    const std::vector<ListedProcess> targets = listedRows(source);
+    // Nothing but this test's own child may be a target when the command runs.
+    ASSERT_EQ(targets.size(), 2u);
+    ASSERT_EQ(targets[1].process, identityOf(child));
+    terminateProcesses(targets, control);
 }
 
 struct Road {
@@ -77,7 +86,7 @@ TEST_P(Win32TerminationTest, EndsTheChildWithTheTerminatedExitCodeAndReleasesThe
 
 INSTANTIATE_TEST_SUITE_P(Roads, Win32TerminationTest,
                          ::testing::Values(Road{"Control", &endThroughTheControl},
-                                           Road{"ChosenRow", &endThroughAChosenRow}),
+                                           Road{"Command", &endThroughTheCommand}),
                          [](const ::testing::TestParamInfo<Road>& info) { return info.param.what; });
 
 TEST(Win32ProcessControlTest, OpensForTerminationAndQueryOnlyAndNotInheritable) {
@@ -96,9 +105,14 @@ TEST(Win32ProcessControlTest, OpensForTerminationAndQueryOnlyAndNotInheritable) 
     EXPECT_EQ(::WaitForSingleObject(child.handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT));  // still running
 }
 
-TEST(Win32ProcessControlTest, RefusesIdentifierZero) {
+TEST(Win32ProcessControlTest, RefusesIdentifierZeroWithoutASystemCall) {
     Win32ProcessControl control;
+    // OpenProcess refuses identifier 0 by itself, and says so in the last
+    // error: the error left as it was shows that no call was made.
+    constexpr DWORD kUntouched = 0x20000042;
+    ::SetLastError(kUntouched);
     const ProcessHandle handle = control.openForTermination({0, 0});
+    EXPECT_EQ(::GetLastError(), kUntouched);
     EXPECT_EQ(handle, kNoProcessHandle);
     // What the command does with a refused open: nothing at all.
     control.terminate(handle, kTerminatedExitCode);
@@ -153,16 +167,10 @@ TEST(Win32PidReuseTest, ANewProcessUnderTheListedIdentifierIsPassedOver) {
     }
     std::cout << "identifier " << listed.processId << " handed out again" << std::endl;
     ASSERT_NE(identityOf(*successor).startTime, listed.startTime);
-    RecordingGrid grid;
     ListedSnapshotSource source;
     source.entries = {{listed.processId, 1, 1, "child.exe", listed.startTime}};
-    ListedProcesses rows;
-    refreshProcessTable(source, grid, rows, HiddenNameList(), kWin32ExecutableNameRule);
-    grid.selected = {1, 1};
-    ChosenProcesses chosen;
-    chosen.choose(grid, rows);
     Win32ProcessControl control;
-    terminateChosenProcesses(chosen, control);
+    terminateProcesses(listedRows(source), control);
     EXPECT_EQ(::WaitForSingleObject(successor->handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT));  // still running
 }
 

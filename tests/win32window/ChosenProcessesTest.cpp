@@ -35,13 +35,13 @@ protected:
     }
 };
 
-enum class Pick { LeftClick, RightClick, KeyDown };
-enum class Command { Menu, SecondClickOfADoubleClick };
+// How the user chooses row 2 and asks for the command; the rows then move
+// before the command is given.
+enum class Ask { LeftClickThenMenuKey, RightPress, KeyDownThenMenuKey, FirstClickOfADoubleClick };
 
 struct MovedRowsCase {
     const char* name;
-    Pick pick;
-    Command command;
+    Ask ask;
 };
 void PrintTo(const MovedRowsCase& c, std::ostream* out) { *out << c.name; }
 
@@ -66,17 +66,22 @@ TEST_P(MovedRowsTest, EndsTheChildChosenNotTheOneARefreshMovedUnderTheHighlight)
     const ChildProcess& below = *byRow[2];
     ASSERT_EQ(grid().rowOfId(chosen.id()), 2);
 
-    switch (c.pick) {
-    case Pick::LeftClick:
+    switch (c.ask) {
+    case Ask::LeftClickThenMenuKey:
         clickRow(2);
+        chooseAfterMenuKey(0);
         break;
-    case Pick::RightClick:
+    case Ask::RightPress:
         // The press alone: its release would open the menu's own loop.
-        ::SendMessageA(gridWindow(), WM_RBUTTONDOWN, MK_RBUTTON, at(30, rowY(2)));
+        pressAt(WM_RBUTTONDOWN, MK_RBUTTON, 30, rowY(2));
         break;
-    case Pick::KeyDown:
+    case Ask::KeyDownThenMenuKey:
         clickRow(1);
         ::SendMessageA(gridWindow(), WM_KEYDOWN, VK_DOWN, 0);
+        chooseAfterMenuKey(0);
+        break;
+    case Ask::FirstClickOfADoubleClick:
+        clickRow(2);
         break;
     }
     ASSERT_EQ(grid().selectedRows(), std::vector<int>{2});
@@ -87,10 +92,10 @@ TEST_P(MovedRowsTest, EndsTheChildChosenNotTheOneARefreshMovedUnderTheHighlight)
     ASSERT_EQ(grid().selectedRows(), std::vector<int>{2});
     ASSERT_EQ(grid().rowOfId(below.id()), 2);
 
-    if (c.command == Command::Menu) {
-        choose(TForm1::Terminate1);
-    } else {
+    if (c.ask == Ask::FirstClickOfADoubleClick) {
         secondClickAt(rowY(2));
+    } else {
+        choose(TForm1::Terminate1);
     }
 
     EXPECT_EQ(chosen.exitCode(), kTerminatedExitCode);
@@ -99,12 +104,12 @@ TEST_P(MovedRowsTest, EndsTheChildChosenNotTheOneARefreshMovedUnderTheHighlight)
     EXPECT_TRUE(backends.control->refused.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Picks, MovedRowsTest,
-                         ::testing::Values(MovedRowsCase{"LeftClickThenMenu", Pick::LeftClick, Command::Menu},
-                                           MovedRowsCase{"RightClickThenMenu", Pick::RightClick, Command::Menu},
-                                           MovedRowsCase{"KeyThenMenu", Pick::KeyDown, Command::Menu},
-                                           MovedRowsCase{"RowsMoveBetweenTheClicksOfADoubleClick", Pick::LeftClick,
-                                                         Command::SecondClickOfADoubleClick}),
+INSTANTIATE_TEST_SUITE_P(Asks, MovedRowsTest,
+                         ::testing::Values(MovedRowsCase{"LeftClickThenMenuKey", Ask::LeftClickThenMenuKey},
+                                           MovedRowsCase{"RightPress", Ask::RightPress},
+                                           MovedRowsCase{"KeyDownThenMenuKey", Ask::KeyDownThenMenuKey},
+                                           MovedRowsCase{"RowsMoveBetweenTheClicksOfADoubleClick",
+                                                         Ask::FirstClickOfADoubleClick}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChosenProcessesTest, ADoubleClickBelowTheRowsSparesTheChildTheSelectionSlidOnto) {
@@ -156,6 +161,96 @@ TEST_F(ChosenProcessesTest, APressOnTheBlankRowChoosesNothingEvenWhenAChildLater
 
     EXPECT_TRUE(stillRuns(child));
     EXPECT_TRUE(backends.control->opened.empty());
+}
+
+// A drag chooses three children; a fourth starts and the refresh cuts the
+// block to its focused row: the Menu key's Terminate ends that row's child
+// alone.
+TEST_F(ChosenProcessesTest, ABlockCutByARefreshEndsOnlyTheChildStillHighlighted) {
+    ChildProcess first(0);
+    ChildProcess second(0);
+    ChildProcess third(0);
+    ASSERT_TRUE(first.ready() && second.ready() && third.ready());
+    backends.children->insert({first.id(), second.id(), third.id()});
+    for (const ChildProcess* child : {&first, &second, &third}) {
+        ASSERT_GT(waitForRow(child->id()), 0);
+    }
+    pressAt(WM_LBUTTONDOWN, MK_LBUTTON, 30, rowY(1));
+    ::SendMessageA(gridWindow(), WM_MOUSEMOVE, MK_LBUTTON, at(30, rowY(3)));
+    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, rowY(3)));
+    ASSERT_EQ(grid().selectedRows(), (std::vector<int>{1, 2, 3}));
+    const std::string focused = grid().text(2, kColumnId);
+
+    ChildProcess newcomer(0);
+    ASSERT_TRUE(newcomer.ready());
+    backends.children->insert(newcomer.id());
+    ASSERT_GT(waitForRow(newcomer.id()), 0);
+    ASSERT_EQ(grid().selectedRows(), std::vector<int>{3});
+    ASSERT_EQ(grid().text(2, kColumnId), focused);
+    chooseAfterMenuKey(TForm1::Terminate1);
+
+    EXPECT_EQ(backends.control->opened, Ids{static_cast<std::uint32_t>(std::stoul(focused))});
+    int running = 0;
+    for (const ChildProcess* child : {&first, &second, &third, &newcomer}) {
+        running += stillRuns(*child) ? 1 : 0;
+    }
+    EXPECT_EQ(running, 3);
+}
+
+// The row hidden goes and the highlight slides onto the next child: the
+// Menu key's Terminate and a double-click below the rows end nothing.
+TEST_F(ChosenProcessesTest, AfterHideSelectedTheMenuKeysTerminateEndsNothing) {
+    ChildProcess first(0);
+    ChildProcess second(0);
+    ASSERT_TRUE(first.ready() && second.ready());
+    backends.children->insert({first.id(), second.id()});
+    ASSERT_GT(waitForRow(first.id()), 0);
+    ASSERT_GT(waitForRow(second.id()), 0);
+    pressAt(WM_RBUTTONDOWN, MK_RBUTTON, 30, rowY(1));
+    choose(TForm1::HideSelected1);
+    // Both children run the one executable: both go.
+    ASSERT_TRUE(pumpUntil([&] { return grid().itemCount() == 1 && grid().text(0, kColumnId).empty(); }, 5000));
+    choose(TForm1::ShowAll1);
+    ASSERT_GT(waitForRow(first.id()), 0);
+    ASSERT_GT(waitForRow(second.id()), 0);
+    ASSERT_EQ(grid().selectedRows(), std::vector<int>{1});
+
+    chooseAfterMenuKey(TForm1::Terminate1);
+    doubleClickAt(belowTheRows());
+
+    EXPECT_TRUE(stillRuns(first) && stillRuns(second));
+    EXPECT_TRUE(backends.control->opened.empty());
+}
+
+// The refresh has rewritten the rows but no frame is drawn yet: the first
+// click lands on what the screen showed in row 2.
+TEST_F(ChosenProcessesTest, ADoubleClickOnAFrameNotYetDrawnEndsWhatTheScreenShowed) {
+    ChildProcess first(0);
+    ChildProcess second(0);
+    ChildProcess third(0);
+    ASSERT_TRUE(first.ready() && second.ready() && third.ready());
+    backends.children->insert({first.id(), second.id(), third.id()});
+    for (const ChildProcess* child : {&first, &second, &third}) {
+        ASSERT_GT(waitForRow(child->id()), 0);
+    }
+    drawn();
+    const auto shownId = static_cast<std::uint32_t>(std::stoul(grid().text(1, kColumnId)));
+    const auto aboveId = static_cast<std::uint32_t>(std::stoul(grid().text(0, kColumnId)));
+    const ChildProcess* above = nullptr;
+    for (const ChildProcess* child : {&first, &second, &third}) {
+        above = child->id() == aboveId ? child : above;
+    }
+    ASSERT_NE(above, nullptr);
+    ::TerminateProcess(above->handle(), 1);
+    above->exitCode();
+    // The timer's handler alone: nothing is drawn until messages are handled.
+    form->Timer1Timer(nullptr);
+    ASSERT_NE(grid().text(1, kColumnId), std::to_string(shownId));
+    ::SendMessageA(gridWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at(30, rowY(2)));
+    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, rowY(2)));
+    secondClickAt(rowY(2));
+
+    EXPECT_EQ(backends.control->opened, Ids{shownId});
 }
 
 }  // namespace

@@ -100,7 +100,6 @@ TEST(ErrorBoxTest, AnErrorInATickIsShownInTheBoxWhileTheTimerGoesOn) {
     EXPECT_EQ(GridReader(form.sgProcs->handle()).text(0, kColumnProgram), "System");
     const int ticks = failing.ticks;
     EXPECT_TRUE(pumpUntil([&] { return failing.ticks > ticks; }, 3000));
-    HideList.reset();
 }
 
 struct TextCase {

@@ -58,7 +58,7 @@ TEST_P(RightClickTest, MovesOnlyASingleRowSelectionToTheRowUnderThePointer) {
     form->sgProcs->setTopRow(c.topRow);
     ASSERT_EQ(form->sgProcs->topRow(), c.topRow);
 
-    ::SendMessageA(gridWindow(), c.message, c.keys | MK_RBUTTON, at(40, c.y));
+    pressAt(c.message, c.keys | MK_RBUTTON, 40, c.y);
     EXPECT_EQ(grid().selectedRows(), c.expected);
     EXPECT_EQ(form->sgProcs->topRow(), c.expectedTopRow);
 }
@@ -88,26 +88,6 @@ INSTANTIATE_TEST_SUITE_P(
         RightPressCase{"OnlyTheBlankRow", 0, 1, 1, 1, WM_RBUTTONDOWN, 0, 20, {1}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-HMENU openedMenu = nullptr;
-
-// Runs inside the menu's own loop: notes the menu and closes it.
-void CALLBACK closeOpenMenu(HWND, UINT, UINT_PTR, DWORD) {
-    if (const HWND menuWindow = ::FindWindowA("#32768", nullptr)) {
-        openedMenu = reinterpret_cast<HMENU>(::SendMessageA(menuWindow, 0x01E1 /* MN_GETHMENU */, 0, 0));
-        ::EndMenu();
-    }
-}
-
-// Opens whatever a context-menu request brings up and closes it again,
-// telling which menu it was.
-HMENU menuOpenedBy(const std::function<void()>& request) {
-    openedMenu = nullptr;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &closeOpenMenu);
-    request();
-    ::KillTimer(nullptr, timer);
-    return openedMenu;
-}
-
 TEST_F(ListedWindowTest, ARightClickOnTheStripOpensTheWindowsMenuAndOnTheGridTheGridsMenu) {
     list(3);
     auto rightClick = [](HWND window, int x, int y) {
@@ -130,34 +110,45 @@ TEST_F(ListedWindowTest, TheMenuKeyOpensTheGridsMenuOverTheSelectionUnchanged) {
     EXPECT_EQ(grid().selectedRows(), (std::vector<int>{2, 3, 4}));
 }
 
-TEST_F(ListedWindowTest, OnlyTheUsersMouseAndKeysCountAsTheirChoiceOfRows) {
-    list(10);
-    int userChoices = 0;
-    form->sgProcs->onUserSelect = [&] { ++userChoices; };
-    form->sgProcs->setRow(3);
-    form->Timer1Timer(nullptr);
-    list(12);  // a growth reduces and moves nothing the user chose
-    EXPECT_EQ(userChoices, 0);
+// The processes the controller holds as the user's choice, by identifier.
+std::vector<std::uint32_t> chosenIds(const TForm1& form) {
+    std::vector<std::uint32_t> ids;
+    for (const ProcessIdentity& chosen : form.controller().chosen()) {
+        ids.push_back(chosen.processId);
+    }
+    return ids;
+}
 
+TEST_F(ListedWindowTest, TheUsersMouseAndKeysReachTheControllerAsTheirChoiceOfRows) {
+    using Ids = std::vector<std::uint32_t>;
+    list(10);
+    form->sgProcs->setRow(3);
+    list(12);  // a growth reduces and moves nothing the user chose
+    EXPECT_EQ(chosenIds(*form), Ids{});
+
+    drawn();
     ::SendMessageA(gridWindow(), WM_KEYDOWN, VK_DOWN, 0);
-    EXPECT_EQ(userChoices, 1);
-    ::SendMessageA(gridWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at(30, 2 * GridRows::kRowPitch + 4));
-    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, 2 * GridRows::kRowPitch + 4));
-    EXPECT_EQ(userChoices, 2);
-    ::SendMessageA(gridWindow(), WM_RBUTTONDOWN, MK_RBUTTON, at(30, 5 * GridRows::kRowPitch + 4));
-    EXPECT_EQ(userChoices, 3);
-    // A press on the row already selected chooses again: what that row
-    // shows now is what the user points at.
-    ::SendMessageA(gridWindow(), WM_RBUTTONDOWN, MK_RBUTTON, at(30, 5 * GridRows::kRowPitch + 4));
-    EXPECT_EQ(userChoices, 4);
-    ::SendMessageA(gridWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at(30, 5 * GridRows::kRowPitch + 4));
-    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, 5 * GridRows::kRowPitch + 4));
-    EXPECT_EQ(userChoices, 5);
-    // Presses off the rows choose nothing.
-    ::SendMessageA(gridWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at(30, 4));
-    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, 4));
-    ::SendMessageA(gridWindow(), WM_RBUTTONDOWN, MK_RBUTTON, at(30, 4));
-    EXPECT_EQ(userChoices, 5);
+    EXPECT_EQ(chosenIds(*form), Ids{1003});
+    clickAt(2 * GridRows::kRowPitch + 4);
+    EXPECT_EQ(chosenIds(*form), Ids{1001});
+    pressAt(WM_RBUTTONDOWN, MK_RBUTTON, 30, 5 * GridRows::kRowPitch + 4);
+    EXPECT_EQ(chosenIds(*form), Ids{1004});
+    clickAt(2 * GridRows::kRowPitch + 4);
+    ::SendMessageA(gridWindow(), WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, at(30, 4 * GridRows::kRowPitch + 4));
+    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, 4 * GridRows::kRowPitch + 4));
+    EXPECT_EQ(chosenIds(*form), (Ids{1001, 1002, 1003}));
+    // A drag from a row chooses the rows it spans.
+    pressAt(WM_LBUTTONDOWN, MK_LBUTTON, 30, 1 * GridRows::kRowPitch + 4);
+    ::SendMessageA(gridWindow(), WM_MOUSEMOVE, MK_LBUTTON, at(30, 3 * GridRows::kRowPitch + 4));
+    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, 3 * GridRows::kRowPitch + 4));
+    EXPECT_EQ(chosenIds(*form), (Ids{1000, 1001, 1002}));
+    // Presses off the rows, and beside the last column, choose nothing.
+    clickAt(4);
+    pressAt(WM_LBUTTONDOWN, MK_LBUTTON, 400, 5 * GridRows::kRowPitch + 4);
+    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(400, 5 * GridRows::kRowPitch + 4));
+    pressAt(WM_RBUTTONDOWN, MK_RBUTTON, 30, 4);
+    EXPECT_EQ(grid().selectedRows(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(chosenIds(*form), (Ids{1000, 1001, 1002}));
 }
 
 std::vector<std::string> captionsOf(HMENU menu) {

@@ -61,7 +61,6 @@ TEST(StartUpTest, ShowsTheHeadersAndTheSelectedBlankRowUntilTheFirstTickAbout700
         EXPECT_LT(std::chrono::duration_cast<milliseconds>(*clock.firstTick - loopStarts).count(), 800);
     }
     EXPECT_EQ(grid.text(0, kColumnProgram), "System");
-    HideList.reset();
 }
 
 TEST(StartUpTest, IsCentredOnTheDesktopWithItsOuterSize) {
@@ -76,7 +75,6 @@ TEST(StartUpTest, IsCentredOnTheDesktopWithItsOuterSize) {
     const POINT expected = win32::centredTopLeft(desktop, {TForm1::kWidth, TForm1::kHeight});
     EXPECT_EQ(frame.left, expected.x);
     EXPECT_EQ(frame.top, expected.y);
-    HideList.reset();
 }
 
 struct CentringCase {
@@ -116,7 +114,6 @@ TEST(StartUpTest, TheStripAboveTheGridStays16PixelsHighAsTheWindowIsSized) {
         EXPECT_EQ(grid.right, client.right);
         EXPECT_EQ(grid.bottom, client.bottom);
     }
-    HideList.reset();
 }
 
 }  // namespace

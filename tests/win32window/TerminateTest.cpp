@@ -38,7 +38,17 @@ TEST_P(TerminateTest, EndsTheSelectedChildAloneWithExitCodeMinusNine) {
 INSTANTIATE_TEST_SUITE_P(Routes, TerminateTest, ::testing::Values(Route::Menu, Route::DoubleClick),
                          [](const auto& info) { return info.param == Route::Menu ? "Menu" : "DoubleClick"; });
 
+// The refresh finds no child: the user picks the blank row and gives the
+// command every way there is.
 TEST_F(TerminateTest, TheBlankRowEndsNothing) {
+    form->Timer1Timer(nullptr);
+    ASSERT_EQ(grid().itemCount(), 1);
+    ASSERT_EQ(grid().text(0, kColumnId), "");
+    clickRow(1);
+    ASSERT_EQ(grid().selectedRows(), std::vector<int>{1});
+    chooseAfterMenuKey(TForm1::Terminate1);
+    doubleClickAt(rowY(1));
+    pressAt(WM_RBUTTONDOWN, MK_RBUTTON, 30, rowY(1));
     choose(TForm1::Terminate1);
     EXPECT_TRUE(backends.control->opened.empty());
 }

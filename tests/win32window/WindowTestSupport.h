@@ -177,19 +177,56 @@ private:
 // LPARAM of a mouse message at client pixels (x, y).
 inline LPARAM at(int x, int y) { return MAKELPARAM(x, y); }
 
-// The window under test over `backends`, released after each test; the
-// globals Form1 and HideList go with it.
+HMENU openedMenu = nullptr;
+
+// Runs inside the menu's own loop: notes the menu and closes it.
+inline void CALLBACK closeOpenMenu(HWND, UINT, UINT_PTR, DWORD) {
+    if (const HWND menuWindow = ::FindWindowA("#32768", nullptr)) {
+        openedMenu = reinterpret_cast<HMENU>(::SendMessageA(menuWindow, 0x01E1 /* MN_GETHMENU */, 0, 0));
+        ::EndMenu();
+    }
+}
+
+// Opens whatever a context-menu request brings up and closes it again,
+// telling which menu it was.
+inline HMENU menuOpenedBy(const std::function<void()>& request) {
+    openedMenu = nullptr;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &closeOpenMenu);
+    request();
+    ::KillTimer(nullptr, timer);
+    return openedMenu;
+}
+
+// The window under test over `backends`, shown, and released after each
+// test; it takes the globals Form1 and HideList with it.
 class WindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { createForm(); }
-    void TearDown() override {
-        form.reset();
-        HideList.reset();
+    void SetUp() override {
+        createForm();
+        form->Show();
     }
+    void TearDown() override { form.reset(); }
     virtual void createForm() { form = std::make_unique<TForm1>(::GetModuleHandleA(nullptr), backends.make()); }
     HWND gridWindow() const { return form->sgProcs->handle(); }
     GridReader grid() const { return GridReader(gridWindow()); }
     void choose(UINT item) { ::SendMessageA(form->Handle, WM_COMMAND, item, 0); }
+    // The grid's menu asked for by the Menu key and closed again, then
+    // `item` (if any) chosen from it.
+    void chooseAfterMenuKey(UINT item) {
+        ASSERT_EQ(menuOpenedBy([&] { ::SendMessageA(gridWindow(), WM_KEYDOWN, VK_APPS, 0); }), form->PopupMenu1);
+        if (item != 0) {
+            choose(item);
+        }
+    }
+    // Draws what waits to be drawn, as the screen shows it before the user
+    // presses.
+    void drawn() { ::UpdateWindow(gridWindow()); }
+    // A press of `message` at client pixels (x, y) of the grid, on the rows
+    // as drawn.
+    void pressAt(UINT message, WPARAM keys, int x, int y) {
+        drawn();
+        ::SendMessageA(gridWindow(), message, keys, at(x, y));
+    }
     // Client y in the middle of grid row `row` as the grid shows it now; the
     // row count gives the band just below the last row.
     int rowY(int row) const {
@@ -200,7 +237,7 @@ protected:
     // and a release; a double click follows the first click with a double
     // click message and a release.
     void clickAt(int y) {
-        ::SendMessageA(gridWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at(30, y));
+        pressAt(WM_LBUTTONDOWN, MK_LBUTTON, 30, y);
         ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, y));
     }
     void secondClickAt(int y) {

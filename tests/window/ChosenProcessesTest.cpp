@@ -4,13 +4,15 @@
 
 #include "app/TervaneApplication.h"
 
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QAction>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QtTest>
 
 #include <unistd.h>
 
-using tervane::ChosenProcess;
 using tervane::RowSelection;
 using tervane::StringGrid;
 using tervane::testing::ChildProcess;
@@ -38,12 +40,21 @@ QPoint belowTheRows(StringGrid& grid) {
     return QPoint(40, grid.visualRect(grid.model()->index(grid.rowCount() - 2, 0)).bottom() + 30);
 }
 
+// The processes the user's last act on the selection chose, by pid.
 std::vector<std::uint32_t> chosenIds(const TForm1& form) {
     std::vector<std::uint32_t> ids;
-    for (const ChosenProcess& chosen : form.chosenProcesses().processes()) {
-        ids.push_back(chosen.process.processId);
+    for (const tervane::ProcessIdentity& chosen : form.controller().chosen()) {
+        ids.push_back(chosen.processId);
     }
     return ids;
+}
+
+// Shift+F10 and "Terminate Selected", as the user gives them from the keyboard.
+void terminateByKeys(TestForm& test) {
+    QTest::keyClick(&test.grid(), Qt::Key_F10, Qt::ShiftModifier);
+    QVERIFY(QTest::qWaitFor([&] { return test.form->PopupMenu1->isVisible(); }, 2000));
+    test.form->Terminate1->trigger();
+    test.form->PopupMenu1->hide();
 }
 
 std::uint32_t idOf(const ChildProcess& child) { return static_cast<std::uint32_t>(child.pid()); }
@@ -52,10 +63,11 @@ using Ids = std::vector<std::uint32_t>;
 
 }  // namespace
 
-// A command ends the processes the user chose when they last set the
-// selection, whatever the refresh has moved into the highlighted rows since.
-// The real cases run on this test's own children, in a pid namespace of its
-// own where it can have one.
+// The window hands the user's acts to its controller: a command ends the
+// processes the user chose and still saw highlighted when giving it, whatever
+// the refresh has moved into the highlighted rows since. The real cases run
+// on this test's own children, in a pid namespace of its own where it can
+// have one.
 class ChosenProcessesTest : public QObject {
     Q_OBJECT
 private slots:
@@ -153,6 +165,87 @@ private slots:
         QVERIFY(window.guard->opened.empty());
     }
 
+    // A drag chooses four children; a fifth starts and the refresh cuts the
+    // block to its focused row: the keyboard's Terminate ends that row's
+    // child alone.
+    void aBlockCutByARefreshEndsOnlyTheChildStillHighlighted() {
+        ChildProcess first = ChildProcess::idle();
+        ChildProcess second = ChildProcess::idle();
+        ChildProcess third = ChildProcess::idle();
+        ChildProcess fourth = ChildProcess::idle();
+        const Ids fourthOnly{idOf(fourth)};
+        ChildrenForm window({&first, &second, &third, &fourth});
+        TestForm& test = *window.test;
+        test.tick();
+        QCOMPARE(window.rowOf(fourth), 4);
+        QWidget* rows = test.grid().viewport();
+        QTest::mousePress(rows, Qt::LeftButton, {}, rowCentre(test.grid(), 1));
+        QTest::mouseMove(rows, rowCentre(test.grid(), 4));
+        QTest::mouseRelease(rows, Qt::LeftButton, {}, rowCentre(test.grid(), 4));
+        QCOMPARE(test.grid().selection(), (RowSelection{1, 4}));
+
+        ChildProcess newcomer = ChildProcess::idle();
+        test.tick();
+        QCOMPARE(test.grid().rowCount(), 6);
+        QCOMPARE(test.grid().selection(), (RowSelection{4, 4}));
+        QCOMPARE(window.rowOf(fourth), 4);
+        QVERIFY(window.selectionNamesOnly({&fourth}));
+        terminateByKeys(test);
+
+        QVERIFY(fourth.killedBySigkill());
+        QVERIFY(first.alive() && second.alive() && third.alive() && newcomer.alive());
+        QCOMPARE(window.guard->signalled, fourthOnly);
+    }
+
+    // The row hidden goes and the highlight slides onto the next child:
+    // Shift+F10 and Terminate end nothing, nor does a double-click below the
+    // rows.
+    void afterHideSelectedTheKeyboardsTerminateEndsNothing() {
+        ChildProcess first = ChildProcess::idle();
+        ChildProcess second = ChildProcess::idle();
+        ChildrenForm window({&first, &second});
+        TestForm& test = *window.test;
+        test.tick();
+        test.clickRow(1);
+        // Every child runs under the test's own name: all of them go.
+        test.form->HideSelected1->trigger();
+        test.tick();
+        QCOMPARE(test.grid().cell(tervane::kColumnId, 1), std::string());
+        test.form->ShowAll1->trigger();
+        test.tick();
+        QCOMPARE(test.grid().selection(), (RowSelection{1, 1}));
+        QVERIFY(window.selectionNamesOnly({&first, &second}));
+
+        terminateByKeys(test);
+        doubleClick(test.grid().viewport(), belowTheRows(test.grid()));
+
+        QVERIFY(first.alive() && second.alive());
+        QVERIFY(window.guard->opened.empty());
+    }
+
+    // The refresh has rewritten the rows but the screen still shows the
+    // last frame: a double-click on row 2 ends what row 2 showed.
+    void aDoubleClickOnAFrameNotYetDrawnEndsWhatTheScreenShowed() {
+        ChildProcess above = ChildProcess::idle();
+        ChildProcess shown = ChildProcess::idle();
+        ChildProcess below = ChildProcess::idle();
+        const Ids shownOnly{idOf(shown)};
+        ChildrenForm window({&above, &shown, &below});
+        TestForm& test = *window.test;
+        test.tick();
+        QCOMPARE(window.rowOf(shown), 2);
+
+        above.end();
+        // The timer's handler alone: no event is handled, so nothing is drawn.
+        test.form->Timer1Timer(test.form->Timer1);
+        QCOMPARE(window.rowOf(below), 2);
+        doubleClick(test.grid().viewport(), rowCentre(test.grid(), 2));
+
+        QVERIFY(shown.killedBySigkill());
+        QVERIFY(below.alive());
+        QCOMPARE(window.guard->signalled, shownOnly);
+    }
+
     // The chosen child ends and its pid goes to a new child before the next
     // refresh: the new child is left alone.
     void aPidHandedToANewProcessIsPassedOver() {
@@ -190,47 +283,49 @@ private slots:
         QTest::keyClick(&test.grid(), Qt::Key_Down, Qt::ShiftModifier);
         QCOMPARE(chosenIds(*test.form), (Ids{102, 103}));
 
-        // The first process goes: every row moves up and the block shrinks.
+        // The first process goes: every row moves up and the block shrinks
+        // to its focused row, which now shows 104, a process nobody chose.
         test.listNumbered(4, 101);
         test.tick();
         QCOMPARE(test.grid().selection(), (RowSelection{4, 4}));
         QCOMPARE(chosenIds(*test.form), (Ids{102, 103}));
         test.recording->existing = {{102, 102}, {103, 103}, {104, 104}};
-        test.form->Terminate1->trigger();
-        QCOMPARE(test.recording->calls,
-                 (std::vector<std::string>{"open 102", "terminate 102 4294967287", "release 102", "open 103",
-                                           "terminate 103 4294967287", "release 103"}));
+        terminateByKeys(test);
+        QVERIFY(test.recording->calls.empty());
     }
 
-    // A key that leaves the selection where it was is no new choice: the
-    // process a refresh has since moved into the row stays unchosen.
-    void aKeyThatMovesNothingKeepsTheChoice_data() {
+    // A key of the rows chooses what the highlight shows after it, also when
+    // it moves nothing; another key chooses nothing.
+    void aKeyOfTheRowsChoosesWhatTheHighlightShows_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("key");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("chooses");
         const Qt::KeyboardModifiers none;
-        QTest::addRow("Up on the first row") << 1 << int(Qt::Key_Up) << none;
-        QTest::addRow("Home on the first row") << 1 << int(Qt::Key_Home) << none;
+        QTest::addRow("Up on the first row") << 1 << int(Qt::Key_Up) << none << true;
+        QTest::addRow("Home on the first row") << 1 << int(Qt::Key_Home) << none << true;
         QTest::addRow("Shift+PageUp on the first row")
-            << 1 << int(Qt::Key_PageUp) << Qt::KeyboardModifiers(Qt::ShiftModifier);
-        QTest::addRow("Down on the last row") << 3 << int(Qt::Key_Down) << none;
-        QTest::addRow("End on the last row") << 3 << int(Qt::Key_End) << none;
-        QTest::addRow("Right") << 2 << int(Qt::Key_Right) << none;
+            << 1 << int(Qt::Key_PageUp) << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
+        QTest::addRow("Down on the last row") << 3 << int(Qt::Key_Down) << none << true;
+        QTest::addRow("End on the last row") << 3 << int(Qt::Key_End) << none << true;
+        QTest::addRow("Right") << 2 << int(Qt::Key_Right) << none << false;
+        QTest::addRow("a letter") << 2 << int(Qt::Key_P) << none << false;
     }
-    void aKeyThatMovesNothingKeepsTheChoice() {
+    void aKeyOfTheRowsChoosesWhatTheHighlightShows() {
         QFETCH(int, row);
         QFETCH(int, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, chooses);
         TestForm test;
         test.listNumbered(3);
         test.tick();
         test.clickRow(row);
-        const Ids chosen = chosenIds(*test.form);
+        const Ids before = chosenIds(*test.form);
         test.listNumbered(3, 200);
         test.tick();
         QTest::keyClick(&test.grid(), static_cast<Qt::Key>(key), modifiers);
         QCOMPARE(test.grid().selection(), (RowSelection{row, row}));
-        QCOMPARE(chosenIds(*test.form), chosen);
+        QCOMPARE(chosenIds(*test.form), chooses ? Ids{static_cast<std::uint32_t>(199 + row)} : before);
     }
 
     void aDragChoosesTheRowsItSpans() {
@@ -267,6 +362,30 @@ private slots:
         QTest::keyClick(&test.grid(), Qt::Key_A, Qt::ControlModifier);
         test.grid().selectAll();
         QCOMPARE(test.grid().selection(), (RowSelection{2, 2}));
+        QCOMPARE(chosenIds(*test.form), (Ids{101}));
+    }
+
+    // Text typed or composed by an input method, and rows an accessibility
+    // client selects, neither move the highlight nor choose.
+    void typedTextAndAnAccessibleSelectionChooseNothing() {
+        TestForm test;
+        test.listNumbered(4);
+        test.tick();
+        test.clickRow(2);
+        QTest::keyClicks(&test.grid(), QStringLiteral("proc103"));
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("proc104"));
+        QCoreApplication::sendEvent(&test.grid(), &composed);
+
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&test.grid());
+        QVERIFY(table != nullptr && table->tableInterface() != nullptr);
+        table->tableInterface()->selectRow(3);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(test.grid().selection(), (RowSelection{2, 2}));
+        const QModelIndexList highlighted = test.grid().selectionModel()->selectedRows();
+        QCOMPARE(highlighted.size(), 1);
+        QCOMPARE(highlighted.first().row(), 1);
         QCOMPARE(chosenIds(*test.form), (Ids{101}));
     }
 };

@@ -35,7 +35,9 @@ struct PressCase {
 };
 
 // A press at grid coordinates: y counts from the top edge of the header row.
+// The user presses where the screen shows the rows: the frame is drawn first.
 void pressAt(StringGrid& grid, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
+    QCoreApplication::processEvents();
     const int headerHeight = grid.horizontalHeader()->height();
     QWidget* target = y < headerHeight ? grid.horizontalHeader()->viewport() : grid.viewport();
     const QPoint at(x, y < headerHeight ? y : y - headerHeight);

@@ -152,6 +152,8 @@ private slots:
         QWidget* viewport = grid.viewport();
         grid.setRow(12);
         grid.setTopRow(9);
+        // The user sees the rows scrolled before pressing.
+        QCoreApplication::processEvents();
         const QPoint belowTheView(20, viewport->height() + 3 * StringGrid::kRowPitch);
         switch (change) {
         case Change::Refresh:

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "gridrules/GridRows.h"
+#include "monitor/ProcessTableGrid.h"
+
+namespace tervane {
+
+// The grid a ProcessTableController drives, whatever toolkit draws it: its
+// cells and row count, its row rules, and the two ways the screen is
+// brought in line with them.
+class ControlledGrid : public ProcessTableGrid {
+public:
+    // The grid's state: selection, focus, top row, and where presses land.
+    virtual GridRows& rows() = 0;
+    // The selection, the focus or the top row in rows() has changed.
+    virtual void showRows() = 0;
+    // The refresh has written its cells. Asks for the rows that changed on
+    // screen to be drawn, and returns true when none did: the screen then
+    // shows the cells as written already, and no frame is coming.
+    virtual bool drawWrittenCells() = 0;
+};
+
+}  // namespace tervane
