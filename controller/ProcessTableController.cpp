@@ -10,6 +10,8 @@
 namespace tervane {
 namespace {
 
+// Processes are the same when their identifiers and start times are; when
+// each was listed does not matter.
 bool before(const ProcessIdentity& a, const ProcessIdentity& b) {
     return std::tie(a.processId, a.startTime) < std::tie(b.processId, b.startTime);
 }
@@ -121,7 +123,7 @@ void ProcessTableController::choose() {
     const RowSelection selected = grid_.rows().selection();
     for (int row = selected.top; row <= selected.bottom; ++row) {
         if (const ListedProcess* shown = shown_.atRow(row)) {
-            chosen_.push_back(shown->process);
+            chosen_.push_back(backends_.processControl->identify(shown->process));
         }
     }
     std::sort(chosen_.begin(), chosen_.end(), before);
@@ -136,8 +138,12 @@ void ProcessTableController::fixTargets() {
     const RowSelection selected = grid_.rows().selection();
     for (int row = selected.top; row <= selected.bottom; ++row) {
         const ListedProcess* shown = shown_.atRow(row);
-        if (shown != nullptr && isChosen(shown->process)) {
-            targets_.push_back(*shown);
+        if (shown == nullptr) {
+            continue;
+        }
+        ListedProcess target{backends_.processControl->identify(shown->process), shown->name};
+        if (isChosen(target.process)) {
+            targets_.push_back(std::move(target));
         }
     }
 }

@@ -28,7 +28,9 @@ namespace tervane {
 // one a command ends nothing until the user chooses again.
 //
 // "Shown" means drawn: a press lands on the row the last frame drawn showed
-// at its pixel, never on cells a refresh has rewritten since.
+// at its pixel, never on cells a refresh has rewritten since. A process is
+// known by its identifier and start time, which the platform may read only
+// when it is chosen and when a command is given (ProcessControl::identify).
 class ProcessTableController {
 public:
     // `foldCase`: how the hide list folds names where the platform brings no

@@ -18,6 +18,12 @@ inline constexpr std::uint32_t kTerminatedExitCode = 0xFFFFFFF7u;
 class ProcessControl {
 public:
     virtual ~ProcessControl() = default;
+    // The process listed as `listed`, as far as the platform can tell it
+    // now: where the snapshot left its start time out, the start time read
+    // now, and taken only if the process started before it was listed, so
+    // that a later process under the same identifier is none of the
+    // listed one. Without a start time the process can never be ended.
+    virtual ProcessIdentity identify(const ProcessIdentity& listed) { return listed; }
     // Opens the process for termination only, not inheritable, and checks
     // through the handle it returns that the identifier still names the
     // process that started at `process.startTime`. Returns kNoProcessHandle

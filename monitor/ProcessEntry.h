@@ -15,8 +15,11 @@ struct ProcessEntry {
     // A bare file name or a full path, as the platform reports it.
     std::string exeFile;
     // What tells the process from a later one with the same identifier;
-    // nothing when the platform could not say.
+    // nothing when the platform could not say or leaves it to be read later.
     std::optional<std::uint64_t> startTime;
+    // When the snapshot was taken, where it leaves the start time to be read
+    // later (ProcessIdentity::listedAt).
+    std::uint64_t listedAt = 0;
 };
 
 }  // namespace tervane

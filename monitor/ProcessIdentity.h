@@ -12,6 +12,10 @@ namespace tervane {
 struct ProcessIdentity {
     std::uint32_t processId = 0;
     std::optional<std::uint64_t> startTime;
+    // Where the snapshot leaves the start time to be read when it is needed
+    // (ProcessControl::identify): when the snapshot that listed the process
+    // was taken, in the platform's clock. 0 where the snapshot read it.
+    std::uint64_t listedAt = 0;
     friend bool operator==(const ProcessIdentity&, const ProcessIdentity&) = default;
 };
 

@@ -29,7 +29,7 @@ void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, 
         grid.setCell(kColumnParent, row, NumberText(entry.parentProcessId).view());
         grid.setCell(kColumnProgram, row, name);
         grid.setCell(kColumnThreads, row, NumberText(entry.threadCount).view());
-        listed.setRow(row, {entry.processId, entry.startTime}, name);
+        listed.setRow(row, {entry.processId, entry.startTime, entry.listedAt}, name);
     }
     if (neededRows > 1) {
         grid.setRowCount(neededRows);

@@ -24,6 +24,15 @@ ProcessEntry process(char name) {
     return {pid, 1, 1, std::string(1, name), pid * 10u};
 }
 
+// `name` as a snapshot lists it that leaves the start time to be read when
+// it is needed, taken at 5000.
+ProcessEntry listedForLater(char name) {
+    ProcessEntry entry = process(name);
+    entry.startTime.reset();
+    entry.listedAt = 5000;
+    return entry;
+}
+
 // The same pid as `name`, handed to a later process.
 ProcessEntry reused(char name) {
     ProcessEntry entry = process(name);
@@ -54,7 +63,8 @@ public:
         source->entries = entries;
         control->existing.clear();
         for (const ProcessEntry& entry : entries) {
-            control->existing[entry.processId] = *entry.startTime;
+            // A start time the snapshot left out is what process() gives.
+            control->existing[entry.processId] = entry.startTime.value_or(entry.processId * 10u);
         }
     }
     // A tick and the frame that shows it.
@@ -408,6 +418,28 @@ INSTANTIATE_TEST_SUITE_P(
              },
              {},
              {}},
+        Road{"AStartTimeLeftOutOfTheSnapshotIsReadWhenTheUserChooses",
+             [](Table& t) {
+                 t.list({listedForLater('a'), listedForLater('b')});
+                 t.tick();
+                 t.rightPress(t.yOf(2));
+                 t.terminate();
+             },
+             {"b"},
+             {}},
+        Road{"AProcessStartedAfterTheSnapshotUnderAListedIdentifierIsNoneOfTheListedOne",
+             [](Table& t) {
+                 t.list({listedForLater('a')});
+                 t.tick();
+                 // a ends and its identifier goes to a process started after
+                 // the snapshot, before the user chooses the row.
+                 t.control->existing[101] = 6000;
+                 t.rightPress(t.yOf(1));
+                 t.terminate();
+                 t.hide();
+             },
+             {},
+             {"a"}},
         Road{"APressBesideTheColumnsLeavesTheSelectionAndItsChoice",
              [](Table& t) {
                  t.list("ab");

@@ -17,6 +17,19 @@ public:
     std::map<std::uint32_t, std::uint64_t> existing;
     std::vector<std::string> calls;
 
+    // A start time the snapshot left out is read now, and taken only from a
+    // process that started before it was listed.
+    ProcessIdentity identify(const ProcessIdentity& listed) override {
+        ProcessIdentity known = listed;
+        if (!listed.startTime && listed.listedAt != 0) {
+            const auto found = existing.find(listed.processId);
+            if (found != existing.end() && found->second < listed.listedAt) {
+                known.startTime = found->second;
+            }
+        }
+        return known;
+    }
+
     ProcessHandle openForTermination(const ProcessIdentity& process) override {
         calls.push_back("open " + std::to_string(process.processId));
         const auto found = existing.find(process.processId);
