@@ -129,9 +129,8 @@ void TForm1::bindEvents() {
     tervane::ProcessTableController& controller = *controller_;
     connect(Timer1, &QTimer::timeout, this, guarded([this] { Timer1Timer(Timer1); }));
     // The user's input on the grid, and its drawing, go to the controller.
-    connect(sgProcs, &StringGrid::leftPressed, this, guarded([&controller](int y, bool inColumns, bool extend) {
-                controller.leftPress(y, inColumns, extend);
-            }));
+    connect(sgProcs, &StringGrid::leftPressed, this,
+            guarded([&controller](int y, bool inColumns, bool extend) { controller.leftPress(y, inColumns, extend); }));
     connect(sgProcs, &StringGrid::leftReleased, this, guarded([&controller] { controller.leftRelease(); }));
     connect(sgProcs, &StringGrid::leftDragged, this, guarded([&controller](int y) { controller.dragTo(y); }));
     connect(sgProcs, &StringGrid::rowKeyPressed, this,

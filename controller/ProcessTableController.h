@@ -35,8 +35,7 @@ class ProcessTableController {
 public:
     // `foldCase`: how the hide list folds names where the platform brings no
     // comparison of its own.
-    ProcessTableController(ControlledGrid& grid, PlatformBackends backends,
-                           CaseFoldFunction foldCase = &foldAsciiCase);
+    ProcessTableController(ControlledGrid& grid, PlatformBackends backends, CaseFoldFunction foldCase = &foldAsciiCase);
 
     // The hide list lives from createHideList() to releaseHideList(); while
     // there is none, no refresh runs and the hide commands do nothing.

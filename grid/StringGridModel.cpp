@@ -40,9 +40,9 @@ void StringGridModel::setGridRowCount(int count) {
         beginRemoveRows({}, wanted, present - 1);
         rows_.resize(static_cast<std::size_t>(wanted));
         endRemoveRows();
-        changedRows_.erase(std::remove_if(changedRows_.begin(), changedRows_.end(),
-                                          [wanted](int row) { return row >= wanted; }),
-                           changedRows_.end());
+        changedRows_.erase(
+            std::remove_if(changedRows_.begin(), changedRows_.end(), [wanted](int row) { return row >= wanted; }),
+            changedRows_.end());
     }
 }
 

@@ -159,297 +159,296 @@ TEST_P(ChosenProcessRoadsTest, EndsAndHidesOnlyWhatTheUserChoseAndStillSeesHighl
 
 INSTANTIATE_TEST_SUITE_P(
     Roads, ChosenProcessRoadsTest,
-    ::testing::Values(
-        Road{"TheRowRightClickedStaysTheTargetWhileTheMenuIsOpenAndRowsMove",
-             [](Table& t) {
-                 t.list("abc");
-                 t.tick();
-                 t.rightPress(t.yOf(2));
-                 t.list("bc");
-                 t.tick();
-                 t.terminate();
-             },
-             {"b"},
-             {}},
-        Road{"ADoubleClickEndsWhatItsFirstClickChoseWhenRowsMoveBetweenItsClicks",
-             [](Table& t) {
-                 t.list("abc");
-                 t.tick();
-                 t.firstClickAt(t.yOf(2));
-                 t.list("bc");
-                 t.tick();
-                 t.secondClick();
-             },
-             {"b"},
-             {}},
-        Road{"AfterTheChosenProcessEndedTheProcessTheHighlightSlidOntoIsSpared",
-             [](Table& t) {
-                 t.list("ab");
-                 t.tick();
-                 t.click(1);
-                 t.terminate();
-                 t.list("b");
-                 t.tick();
-                 t.firstClickAt(t.belowTheRows());
-                 t.secondClick();
-                 t.menuKey();
-                 t.terminate();
-             },
-             {"a"},
-             {}},
-        Road{"AReusedIdentifierIsNotTheProcessChosen",
-             [](Table& t) {
-                 t.list("a");
-                 t.tick();
-                 t.click(1);
-                 t.list({reused('a')});
-                 t.tick();
-                 t.menuKey();
-                 t.terminate();
-             },
-             {},
-             {}},
-        Road{"AnIdentifierReusedWhileTheMenuIsOpenIsRefusedAtTheSignal",
-             [](Table& t) {
-                 t.list("a");
-                 t.tick();
-                 t.rightPress(t.yOf(1));
-                 t.list({reused('a')});
-                 t.tick();
-                 t.terminate();
-                 EXPECT_EQ(t.control->calls, (std::vector<std::string>{"open 101"}));
-             },
-             {},
-             {}},
-        Road{"ABlockCutByARefreshActsOnlyOnTheFocusedRowsProcess",
-             [](Table& t) {
-                 t.list("abcde");
-                 t.tick();
-                 t.drag(1, 4);
-                 t.list("abcdef");
-                 t.tick();
-                 t.menuKey();
-                 t.terminate();
-             },
-             {"d"},
-             {}},
-        Road{"ABlockCutByARefreshThatMovedRowsActsOnTheChosenProcessNowFocused",
-             [](Table& t) {
-                 t.list("bcdef");
-                 t.tick();
-                 t.click(1);
-                 t.click(4, true);
-                 t.list("abcdef");
-                 t.tick();
-                 t.menuKey();
-                 t.hide();
-             },
-             {},
-             {"d"}},
-        Road{"ABlockExtendedByKeysAndCutActsOnTheFocusedRowOnly",
-             [](Table& t) {
-                 t.list("abcde");
-                 t.tick();
-                 t.click(2);
-                 t.key(GridKey::Down, true);
-                 t.key(GridKey::Down, true);
-                 t.list("abcdefg");
-                 t.tick();
-                 t.firstClickAt(t.header());
-                 t.secondClick();
-             },
-             {"d"},
-             {}},
-        Road{"AfterHideSelectedTheMenuKeyEndsNothing",
-             [](Table& t) {
-                 t.list("abc");
-                 t.tick();
-                 t.rightPress(t.yOf(2));
-                 t.hide();
-                 t.tick();
-                 t.menuKey();
-                 t.terminate();
-                 t.hide();
-             },
-             {},
-             {"b"}},
-        Road{"HideSelectedThenTheMenuKeyBeforeTheNextRefreshEndsNothing",
-             [](Table& t) {
-                 t.list("abc");
-                 t.tick();
-                 t.rightPress(t.yOf(2));
-                 t.hide();
-                 t.menuKey();
-                 t.terminate();
-             },
-             {},
-             {"b"}},
-        Road{"AfterHideSelectedADoubleClickBelowTheRowsEndsNothing",
-             [](Table& t) {
-                 t.list("abc");
-                 t.tick();
-                 t.rightPress(t.yOf(2));
-                 t.hide();
-                 t.tick();
-                 t.firstClickAt(t.belowTheRows());
-                 t.secondClick();
-             },
-             {},
-             {"b"}},
-        Road{"AfterHideSelectedADoubleClickOnTheHeaderEndsNothing",
-             [](Table& t) {
-                 t.list("abc");
-                 t.tick();
-                 t.click(3);
-                 t.hide();
-                 t.tick();
-                 t.firstClickAt(t.header());
-                 t.secondClick();
-             },
-             {},
-             {"c"}},
-        Road{"HidingEveryRowAndShowingThemAgainEndsNothing",
-             [](Table& t) {
-                 t.list("abc");
-                 t.tick();
-                 t.drag(1, 3);
-                 t.hide();
-                 t.tick();
-                 t.menuKey();
-                 t.terminate();
-                 t.controller.showAll();
-                 t.tick();
-                 t.menuKey();
-                 t.terminate();
-             },
-             {},
-             {}},
-        Road{"TheBlankRowChoosesNoneWhenAProcessAppearsInIt",
-             [](Table& t) {
-                 t.list("");
-                 t.tick();
-                 t.click(1);
-                 t.list("a");
-                 t.tick();
-                 t.menuKey();
-                 t.terminate();
-                 t.hide();
-             },
-             {},
-             {}},
-        Road{"NothingChosenYetEndsNothing",
-             [](Table& t) {
-                 t.list("a");
-                 t.tick();
-                 t.menuKey();
-                 t.terminate();
-                 t.firstClickAt(t.belowTheRows());
-                 t.secondClick();
-             },
-             {},
-             {}},
-        Road{"APressChoosesWhatTheLastFrameShowedNotCellsRewrittenSince",
-             [](Table& t) {
-                 t.list("abc");
-                 t.tick();
-                 t.list("bc");
-                 t.tickNotDrawn();
-                 t.firstClickAt(t.yOf(2));
-                 t.secondClick();
-             },
-             {"b"},
-             {}},
-        Road{"APressOnAFrameNotYetDrawnEndsNothingOnceTheHighlightShowsAnother",
-             [](Table& t) {
-                 t.list("abc");
-                 t.tick();
-                 t.list("bc");
-                 t.tickNotDrawn();
-                 t.click(2);
-                 t.draw();
-                 t.menuKey();
-                 t.terminate();
-             },
-             {},
-             {}},
-        Road{"HomeOnTheFirstRowAfterAHideChoosesTheProcessItShowsNow",
-             [](Table& t) {
-                 t.list("ab");
-                 t.tick();
-                 t.click(1);
-                 t.hide();
-                 t.tick();
-                 t.key(GridKey::Home);
-                 t.menuKey();
-                 t.hide();
-             },
-             {},
-             {"a", "b"}},
-        Road{"ARightPressOnABlockKeepsItAndTheMenuActsOnItTopToBottom",
-             [](Table& t) {
-                 t.list("abcde");
-                 t.tick();
-                 t.drag(3, 1);
-                 t.rightPress(t.yOf(5));
-                 t.terminate();
-             },
-             {"a", "b", "c"},
-             {}},
-        Road{"ARightPressOnTheHighlightedRowChoosesWhatItShowsNow",
-             [](Table& t) {
-                 t.list("ab");
-                 t.tick();
-                 t.click(1);
-                 t.list("b");
-                 t.tick();
-                 t.rightPress(t.yOf(1));
-                 t.terminate();
-             },
-             {"b"},
-             {}},
-        Road{"ASelectionSetByCodeChoosesNothing",
-             [](Table& t) {
-                 t.list("ab");
-                 t.tick();
-                 t.click(1);
-                 t.grid.rows().focusRow(2);
-                 t.menuKey();
-                 t.terminate();
-             },
-             {},
-             {}},
-        Road{"AStartTimeLeftOutOfTheSnapshotIsReadWhenTheUserChooses",
-             [](Table& t) {
-                 t.list({listedForLater('a'), listedForLater('b')});
-                 t.tick();
-                 t.rightPress(t.yOf(2));
-                 t.terminate();
-             },
-             {"b"},
-             {}},
-        Road{"AProcessStartedAfterTheSnapshotUnderAListedIdentifierIsNoneOfTheListedOne",
-             [](Table& t) {
-                 t.list({listedForLater('a')});
-                 t.tick();
-                 // a ends and its identifier goes to a process started after
-                 // the snapshot, before the user chooses the row.
-                 t.control->existing[101] = 6000;
-                 t.rightPress(t.yOf(1));
-                 t.terminate();
-                 t.hide();
-             },
-             {},
-             {"a"}},
-        Road{"APressBesideTheColumnsLeavesTheSelectionAndItsChoice",
-             [](Table& t) {
-                 t.list("ab");
-                 t.tick();
-                 t.click(1);
-                 t.controller.leftPress(t.yOf(2), false, false);
-                 t.secondClick();
-             },
-             {"a"},
-             {}}),
+    ::testing::Values(Road{"TheRowRightClickedStaysTheTargetWhileTheMenuIsOpenAndRowsMove",
+                           [](Table& t) {
+                               t.list("abc");
+                               t.tick();
+                               t.rightPress(t.yOf(2));
+                               t.list("bc");
+                               t.tick();
+                               t.terminate();
+                           },
+                           {"b"},
+                           {}},
+                      Road{"ADoubleClickEndsWhatItsFirstClickChoseWhenRowsMoveBetweenItsClicks",
+                           [](Table& t) {
+                               t.list("abc");
+                               t.tick();
+                               t.firstClickAt(t.yOf(2));
+                               t.list("bc");
+                               t.tick();
+                               t.secondClick();
+                           },
+                           {"b"},
+                           {}},
+                      Road{"AfterTheChosenProcessEndedTheProcessTheHighlightSlidOntoIsSpared",
+                           [](Table& t) {
+                               t.list("ab");
+                               t.tick();
+                               t.click(1);
+                               t.terminate();
+                               t.list("b");
+                               t.tick();
+                               t.firstClickAt(t.belowTheRows());
+                               t.secondClick();
+                               t.menuKey();
+                               t.terminate();
+                           },
+                           {"a"},
+                           {}},
+                      Road{"AReusedIdentifierIsNotTheProcessChosen",
+                           [](Table& t) {
+                               t.list("a");
+                               t.tick();
+                               t.click(1);
+                               t.list({reused('a')});
+                               t.tick();
+                               t.menuKey();
+                               t.terminate();
+                           },
+                           {},
+                           {}},
+                      Road{"AnIdentifierReusedWhileTheMenuIsOpenIsRefusedAtTheSignal",
+                           [](Table& t) {
+                               t.list("a");
+                               t.tick();
+                               t.rightPress(t.yOf(1));
+                               t.list({reused('a')});
+                               t.tick();
+                               t.terminate();
+                               EXPECT_EQ(t.control->calls, (std::vector<std::string>{"open 101"}));
+                           },
+                           {},
+                           {}},
+                      Road{"ABlockCutByARefreshActsOnlyOnTheFocusedRowsProcess",
+                           [](Table& t) {
+                               t.list("abcde");
+                               t.tick();
+                               t.drag(1, 4);
+                               t.list("abcdef");
+                               t.tick();
+                               t.menuKey();
+                               t.terminate();
+                           },
+                           {"d"},
+                           {}},
+                      Road{"ABlockCutByARefreshThatMovedRowsActsOnTheChosenProcessNowFocused",
+                           [](Table& t) {
+                               t.list("bcdef");
+                               t.tick();
+                               t.click(1);
+                               t.click(4, true);
+                               t.list("abcdef");
+                               t.tick();
+                               t.menuKey();
+                               t.hide();
+                           },
+                           {},
+                           {"d"}},
+                      Road{"ABlockExtendedByKeysAndCutActsOnTheFocusedRowOnly",
+                           [](Table& t) {
+                               t.list("abcde");
+                               t.tick();
+                               t.click(2);
+                               t.key(GridKey::Down, true);
+                               t.key(GridKey::Down, true);
+                               t.list("abcdefg");
+                               t.tick();
+                               t.firstClickAt(t.header());
+                               t.secondClick();
+                           },
+                           {"d"},
+                           {}},
+                      Road{"AfterHideSelectedTheMenuKeyEndsNothing",
+                           [](Table& t) {
+                               t.list("abc");
+                               t.tick();
+                               t.rightPress(t.yOf(2));
+                               t.hide();
+                               t.tick();
+                               t.menuKey();
+                               t.terminate();
+                               t.hide();
+                           },
+                           {},
+                           {"b"}},
+                      Road{"HideSelectedThenTheMenuKeyBeforeTheNextRefreshEndsNothing",
+                           [](Table& t) {
+                               t.list("abc");
+                               t.tick();
+                               t.rightPress(t.yOf(2));
+                               t.hide();
+                               t.menuKey();
+                               t.terminate();
+                           },
+                           {},
+                           {"b"}},
+                      Road{"AfterHideSelectedADoubleClickBelowTheRowsEndsNothing",
+                           [](Table& t) {
+                               t.list("abc");
+                               t.tick();
+                               t.rightPress(t.yOf(2));
+                               t.hide();
+                               t.tick();
+                               t.firstClickAt(t.belowTheRows());
+                               t.secondClick();
+                           },
+                           {},
+                           {"b"}},
+                      Road{"AfterHideSelectedADoubleClickOnTheHeaderEndsNothing",
+                           [](Table& t) {
+                               t.list("abc");
+                               t.tick();
+                               t.click(3);
+                               t.hide();
+                               t.tick();
+                               t.firstClickAt(t.header());
+                               t.secondClick();
+                           },
+                           {},
+                           {"c"}},
+                      Road{"HidingEveryRowAndShowingThemAgainEndsNothing",
+                           [](Table& t) {
+                               t.list("abc");
+                               t.tick();
+                               t.drag(1, 3);
+                               t.hide();
+                               t.tick();
+                               t.menuKey();
+                               t.terminate();
+                               t.controller.showAll();
+                               t.tick();
+                               t.menuKey();
+                               t.terminate();
+                           },
+                           {},
+                           {}},
+                      Road{"TheBlankRowChoosesNoneWhenAProcessAppearsInIt",
+                           [](Table& t) {
+                               t.list("");
+                               t.tick();
+                               t.click(1);
+                               t.list("a");
+                               t.tick();
+                               t.menuKey();
+                               t.terminate();
+                               t.hide();
+                           },
+                           {},
+                           {}},
+                      Road{"NothingChosenYetEndsNothing",
+                           [](Table& t) {
+                               t.list("a");
+                               t.tick();
+                               t.menuKey();
+                               t.terminate();
+                               t.firstClickAt(t.belowTheRows());
+                               t.secondClick();
+                           },
+                           {},
+                           {}},
+                      Road{"APressChoosesWhatTheLastFrameShowedNotCellsRewrittenSince",
+                           [](Table& t) {
+                               t.list("abc");
+                               t.tick();
+                               t.list("bc");
+                               t.tickNotDrawn();
+                               t.firstClickAt(t.yOf(2));
+                               t.secondClick();
+                           },
+                           {"b"},
+                           {}},
+                      Road{"APressOnAFrameNotYetDrawnEndsNothingOnceTheHighlightShowsAnother",
+                           [](Table& t) {
+                               t.list("abc");
+                               t.tick();
+                               t.list("bc");
+                               t.tickNotDrawn();
+                               t.click(2);
+                               t.draw();
+                               t.menuKey();
+                               t.terminate();
+                           },
+                           {},
+                           {}},
+                      Road{"HomeOnTheFirstRowAfterAHideChoosesTheProcessItShowsNow",
+                           [](Table& t) {
+                               t.list("ab");
+                               t.tick();
+                               t.click(1);
+                               t.hide();
+                               t.tick();
+                               t.key(GridKey::Home);
+                               t.menuKey();
+                               t.hide();
+                           },
+                           {},
+                           {"a", "b"}},
+                      Road{"ARightPressOnABlockKeepsItAndTheMenuActsOnItTopToBottom",
+                           [](Table& t) {
+                               t.list("abcde");
+                               t.tick();
+                               t.drag(3, 1);
+                               t.rightPress(t.yOf(5));
+                               t.terminate();
+                           },
+                           {"a", "b", "c"},
+                           {}},
+                      Road{"ARightPressOnTheHighlightedRowChoosesWhatItShowsNow",
+                           [](Table& t) {
+                               t.list("ab");
+                               t.tick();
+                               t.click(1);
+                               t.list("b");
+                               t.tick();
+                               t.rightPress(t.yOf(1));
+                               t.terminate();
+                           },
+                           {"b"},
+                           {}},
+                      Road{"ASelectionSetByCodeChoosesNothing",
+                           [](Table& t) {
+                               t.list("ab");
+                               t.tick();
+                               t.click(1);
+                               t.grid.rows().focusRow(2);
+                               t.menuKey();
+                               t.terminate();
+                           },
+                           {},
+                           {}},
+                      Road{"AStartTimeLeftOutOfTheSnapshotIsReadWhenTheUserChooses",
+                           [](Table& t) {
+                               t.list({listedForLater('a'), listedForLater('b')});
+                               t.tick();
+                               t.rightPress(t.yOf(2));
+                               t.terminate();
+                           },
+                           {"b"},
+                           {}},
+                      Road{"AProcessStartedAfterTheSnapshotUnderAListedIdentifierIsNoneOfTheListedOne",
+                           [](Table& t) {
+                               t.list({listedForLater('a')});
+                               t.tick();
+                               // a ends and its identifier goes to a process started after
+                               // the snapshot, before the user chooses the row.
+                               t.control->existing[101] = 6000;
+                               t.rightPress(t.yOf(1));
+                               t.terminate();
+                               t.hide();
+                           },
+                           {},
+                           {"a"}},
+                      Road{"APressBesideTheColumnsLeavesTheSelectionAndItsChoice",
+                           [](Table& t) {
+                               t.list("ab");
+                               t.tick();
+                               t.click(1);
+                               t.controller.leftPress(t.yOf(2), false, false);
+                               t.secondClick();
+                           },
+                           {"a"},
+                           {}}),
     [](const auto& info) { return info.param.name; });
 
 // The press is placed by the top row the screen showed: a refresh that cut

@@ -461,12 +461,13 @@ TEST_P(ProcNamespaceTest, SignalsOnlyWhereProcIsOfTheProgramsOwnNamespace) {
     EXPECT_TRUE(c.ends ? child.killedBySigkill() : child.alive());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Namespaces, ProcNamespaceTest,
-    ::testing::Values(NamespaceCase{"OurOwn", "$", true}, NamespaceCase{"AnAncestorsWithTheSamePid", "$\t$", false},
-                      NamespaceCase{"AnAncestorsWithAnotherPid", "4242\t$", false},
-                      NamespaceCase{"AnotherProcessesOwn", "4242", false}, NamespaceCase{"NoLine", std::nullopt, false}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Namespaces, ProcNamespaceTest,
+                         ::testing::Values(NamespaceCase{"OurOwn", "$", true},
+                                           NamespaceCase{"AnAncestorsWithTheSamePid", "$\t$", false},
+                                           NamespaceCase{"AnAncestorsWithAnotherPid", "4242\t$", false},
+                                           NamespaceCase{"AnotherProcessesOwn", "4242", false},
+                                           NamespaceCase{"NoLine", std::nullopt, false}),
+                         [](const auto& info) { return info.param.name; });
 
 // A process that has ended and waits to be reaped keeps its pid and its
 // start time; a signal to it would reach nothing, and it is not sent.
