@@ -1,5 +1,6 @@
 #include "StringGrid.h"
 
+#include "CellDelegate.h"
 #include "gridrules/WholeRowScrolling.h"
 
 #include <QAccessible>
@@ -19,6 +20,7 @@ namespace tervane {
 
 StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringGridModel(this)) {
     setModel(model_);
+    setItemDelegate(new CellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
