@@ -94,7 +94,8 @@ private:
         entry.threadCount = stat->threadCount;
         entry.startTime = stat->startTime;
         std::string_view cmdline;
-        if (mayBeTruncatedTaskName(stat->taskName)) {
+        // A kernel thread's command line is empty: its task name stands.
+        if (!stat->kernelThread && mayBeTruncatedTaskName(stat->taskName)) {
             // argv can change under a live process: read it fresh every time.
             path_.assign(pid).append("/cmdline");
             cmdline = readSmallFile(::dirfd(directory_), path_, cmdlineBuffer_);

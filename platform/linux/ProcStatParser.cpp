@@ -45,8 +45,8 @@ std::optional<ProcStatFields> parseProcStat(std::string_view text) {
     fields.processId = *processId;
     fields.taskName = text.substr(open + 2, close - open - 2);
 
-    // After the name: field 3 (state), field 4 (ppid), ... field 20 (num_threads),
-    // field 22 (starttime).
+    // After the name: field 3 (state), field 4 (ppid), field 9 (flags), ...
+    // field 20 (num_threads), field 22 (starttime).
     std::string_view rest = text.substr(close + 1);
     std::optional<std::uint32_t> parentProcessId;
     std::optional<std::uint32_t> threadCount;
@@ -67,6 +67,10 @@ std::optional<ProcStatFields> parseProcStat(std::string_view text) {
         }
         if (field == 4) {
             parentProcessId = parseUnsigned(value);
+        } else if (field == 9) {
+            constexpr std::uint32_t kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
+            const auto flags = parseUnsigned(value);
+            fields.kernelThread = flags && (*flags & kKernelThreadFlag) != 0;
         } else if (field == 20) {
             threadCount = parseUnsigned(value);
         } else if (field == 22) {

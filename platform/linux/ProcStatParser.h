@@ -19,6 +19,8 @@ struct ProcStatFields {
     std::string_view taskName;
     // State Z: the process has ended and waits for its parent to reap it.
     bool zombie = false;
+    // A kernel thread (PF_KTHREAD in field 9): it has no command line.
+    bool kernelThread = false;
 };
 
 // Parses "pid (comm) state ppid ... num_threads ...". The task name may hold

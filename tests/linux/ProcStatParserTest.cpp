@@ -139,14 +139,22 @@ INSTANTIATE_TEST_SUITE_P(
         StartTimeCase{"cut before the start time", "5 (x) S 4 5 5 0 -1 0 0 0 0 0 0 0 0 0 20 0 7 0\n", std::nullopt}),
     tervane::testing::NameCaseByWhat());
 
-// An ended process that waits to be reaped is listed, and said to be one.
-TEST(ProcStatStateTest, TellsAZombieFromALiveProcess) {
+// An ended process that waits to be reaped is listed, and said to be one;
+// a kernel thread says so in its flags, which a task name cannot fake.
+TEST(ProcStatStateTest, TellsZombiesAndKernelThreadsFromOtherProcesses) {
     const auto zombie = parseProcStat("77 (gone) Z 1 77 77 0 -1 4228108 0 0 0 0 0 0 0 0 20 0 1 0 500 0 0\n");
     ASSERT_TRUE(zombie.has_value());
     EXPECT_TRUE(zombie->zombie);
+    EXPECT_FALSE(zombie->kernelThread);
     const auto sleeping = parseProcStat("78 (Z) S 1 78 78 0 -1 4228108 0 0 0 0 0 0 0 0 20 0 1 0 500 0 0\n");
     ASSERT_TRUE(sleeping.has_value());
     EXPECT_FALSE(sleeping->zombie);
+    const auto kernel = parseProcStat("2 (kthreadd) S 0 0 0 0 -1 2129984 0 0 0 0 0 0 0 0 20 0 1 0 25 0 0\n");
+    ASSERT_TRUE(kernel.has_value());
+    EXPECT_TRUE(kernel->kernelThread);
+    const auto posing = parseProcStat("79 (2129984 S) S 1 79 79 0 -1 4194304 0 0 0 0 0 0 0 0 20 0 1 0 9 0 0\n");
+    ASSERT_TRUE(posing.has_value());
+    EXPECT_FALSE(posing->kernelThread);
 }
 
 }  // namespace
