@@ -29,7 +29,6 @@
 #include "platform/linux/OpenFileLimit.h"
 #include "platform/linux/ProcSnapshotSource.h"
 #include "platform/linux/StatDescriptorCache.h"
-#include "platform/qt/UnicodeCaseFold.h"
 
 #include <benchmark/benchmark.h>
 
@@ -203,9 +202,8 @@ void registerGroup(const std::string& suffix, TForm1& form, const Options& optio
     configure(benchmark::RegisterBenchmark(("tick" + suffix).c_str(), tickBenchmark(0)));
     configure(benchmark::RegisterBenchmark(("tick_hidden100" + suffix).c_str(), tickBenchmark(100)));
     configure(benchmark::RegisterBenchmark(("hidden_pair" + suffix).c_str(), [window](benchmark::State& state) {
-        // Swapped in for the window's own list, empty, every other tick.
-        auto names = std::make_unique<tervane::HiddenNameList>(&tervane::foldUnicodeCase);
-        addUnmatchedNames(*names);
+        // The window's own list holds 100 names every other tick, empty
+        // between; filling and emptying it is not measured.
         double plainMs = 0;
         double hiddenMs = 0;
         bool hiddenFirst = false;
@@ -215,14 +213,12 @@ void registerGroup(const std::string& suffix, TForm1& form, const Options& optio
             for (int half = 0; half < 2; ++half) {
                 const bool hidden = (half == 0) == hiddenFirst;
                 if (hidden) {
-                    std::swap(HideList, names);
+                    addUnmatchedNames(*HideList);
                 }
                 const double before = processCpuMs();
                 tick(*window);
                 (hidden ? hiddenMs : plainMs) += processCpuMs() - before;
-                if (hidden) {
-                    std::swap(HideList, names);
-                }
+                HideList->clear();
             }
             hiddenFirst = !hiddenFirst;
         }
@@ -316,8 +312,6 @@ int main(int argc, char** argv) {
     std::printf("load at end: %s\n", loadAtEnd.c_str());
 
     form.reset();
-    HideList.reset();
-    Form1 = nullptr;
     benchmark::Shutdown();
     return 0;
 }

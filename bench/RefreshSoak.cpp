@@ -124,8 +124,6 @@ int main(int argc, char** argv) {
         std::printf("SPACED ticks=%d cpu_ms_median=%.3f cpu_ms_mean=%.3f\n", spaced, costs[costs.size() / 2],
                     total / static_cast<double>(costs.size()));
         form.reset();
-        HideList.reset();
-        Form1 = nullptr;
         return 0;
     }
 
@@ -172,7 +170,5 @@ int main(int argc, char** argv) {
     std::printf("%s\n", flat ? "flat" : "NOT flat");
 
     form.reset();
-    HideList.reset();
-    Form1 = nullptr;
     return flat ? 0 : 1;
 }
