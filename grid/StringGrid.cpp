@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -66,6 +67,12 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringG
                 [this, bar](const QPoint& at) { emit contextMenuRequested(bar->mapToGlobal(at), false); });
     }
 
+    // A new row count lays out and draws only what it changes in view; the
+    // view's own handling draws every row in view again, and a row count
+    // changes whenever a process starts or ends.
+    disconnect(rows, SIGNAL(sectionCountChanged(int, int)), this, SLOT(rowCountChanged(int, int)));
+    connect(rows, &QHeaderView::sectionCountChanged, this, &StringGrid::showRowCount);
+
     // Something other than the rows may set the view's selection (an
     // accessibility client selects rows through the selection model): the
     // highlight goes back to what the rows hold.
@@ -84,8 +91,23 @@ void StringGrid::setRowCount(int count) {
     model_->setGridRowCount(count);
     rows_.setRowCount(rowCount());
     showRows();
-    // The view lays its rows out anew and draws them all.
-    framePending_ = true;
+}
+
+void StringGrid::showRowCount(int oldCount, int newCount) {
+    // The scroll bar's range, and the rows from the first one added or gone
+    // to the bottom of the view: the rows above them are as they were.
+    updateGeometries();
+    drawRowsInView(std::min(oldCount, newCount), std::numeric_limits<int>::max());
+}
+
+void StringGrid::drawRowsInView(int firstRow, int lastRow) {
+    const int firstInView = std::max(firstRow, verticalScrollBar()->value());
+    const int lastInView = std::min(lastRow, verticalScrollBar()->value() + rows_.visibleRows());
+    if (firstInView <= lastInView) {
+        viewport()->update(QRect(0, rowViewportPosition(firstInView), viewport()->width(),
+                                 (lastInView - firstInView + 1) * kRowPitch));
+        framePending_ = true;
+    }
 }
 
 bool StringGrid::drawWrittenCells() {
@@ -96,13 +118,7 @@ bool StringGrid::drawWrittenCells() {
 
 void StringGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
     // Only rows in view are drawn again, and only those that changed.
-    const int firstInView = std::max(topLeft.row(), verticalScrollBar()->value());
-    const int lastInView = std::min(bottomRight.row(), verticalScrollBar()->value() + rows_.visibleRows());
-    if (firstInView <= lastInView) {
-        viewport()->update(QRect(0, rowViewportPosition(firstInView), viewport()->width(),
-                                 (lastInView - firstInView + 1) * kRowPitch));
-        framePending_ = true;
-    }
+    drawRowsInView(topLeft.row(), bottomRight.row());
     // Screen readers hear of the cells that changed; without one nothing
     // else of the view's own handling is needed.
     if (QAccessible::isActive()) {
@@ -175,6 +191,8 @@ void StringGrid::updateGeometries() {
 
 void StringGrid::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
+    // Rows that come into view are drawn.
+    framePending_ = framePending_ || dy != 0;
     // The scroll bar or the wheel moved the rows.
     if (!showingRows_) {
         rows_.setTopRow(verticalScrollBar()->value() + kFixedRows);

@@ -88,6 +88,10 @@ protected:
 
 private:
     QModelIndex indexOfRow(int row) const;
+    // The view's rows now number `newCount` (model rows, header aside).
+    void showRowCount(int oldCount, int newCount);
+    // Asks for model rows firstRow..lastRow to be drawn where they are in view.
+    void drawRowsInView(int firstRow, int lastRow);
     // Puts back a selection or current cell that something other than the
     // rows set (an accessibility client).
     void keepViewOnRows();

@@ -197,6 +197,56 @@ private slots:
         QVERIFY(viewport->rect().contains(grid.visualRect(grid.currentIndex())));
     }
 
+    // A refresh draws again only the rows in view whose cells changed: a
+    // row count that changes below the view, or cells that change there,
+    // draw no row at all.
+    void aRefreshDrawsOnlyTheRowsInViewThatChanged_data() {
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<int>("changedRow");
+        QTest::addColumn<int>("drawnRow");  // 0: nothing drawn
+        QTest::addRow("nothing changed") << 40 << 0 << 0;
+        QTest::addRow("a row added below the view") << 41 << 0 << 0;
+        QTest::addRow("a row gone below the view") << 39 << 0 << 0;
+        QTest::addRow("a cell changed below the view") << 40 << 30 << 0;
+        QTest::addRow("a cell changed in view") << 40 << 5 << 5;
+    }
+    void aRefreshDrawsOnlyTheRowsInViewThatChanged() {
+        QFETCH(int, rowsAfter);
+        QFETCH(int, changedRow);
+        QFETCH(int, drawnRow);
+        TestForm test;
+        test.listNumbered(40);
+        test.tick();
+        QVERIFY(QTest::qWaitForWindowExposed(test.form.get()));
+        QCoreApplication::processEvents();
+
+        struct PaintedRegion : QObject {
+            QRegion painted;
+            bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+                if (event->type() == QEvent::Paint) {
+                    painted += static_cast<QPaintEvent*>(event)->region();
+                }
+                return false;
+            }
+        } paints;
+        test.grid().viewport()->installEventFilter(&paints);
+        test.listNumbered(rowsAfter);
+        if (changedRow > 0) {
+            test.listed->entries[static_cast<std::size_t>(changedRow - 1)].threadCount = 7;
+        }
+        test.tick();
+        QCoreApplication::processEvents();
+        test.grid().viewport()->removeEventFilter(&paints);
+
+        if (drawnRow == 0) {
+            QVERIFY2(paints.painted.isEmpty(), "rows were drawn");
+        } else {
+            const QRect row = test.grid().visualRect(test.grid().model()->index(drawnRow - 1, 0));
+            QCOMPARE(paints.painted.boundingRect().top(), row.top());
+            QCOMPARE(paints.painted.boundingRect().height(), StringGrid::kRowPitch);
+        }
+    }
+
     void theHeaderIsNeverSelected() {
         TestForm test;
         test.listNumbered(5);
