@@ -35,22 +35,30 @@ void ProcessTableController::refresh() {
     if (!hideList_) {
         return;
     }
+    ++listedGeneration_;
     try {
         refreshProcessTable(*backends_.snapshotSource, grid_, listed_, *hideList_, backends_.nameRule);
     } catch (...) {
         // The rows written before the error stay, and are drawn.
-        if (grid_.drawWrittenCells()) {
-            frameDrawn();
-        }
+        drawWritten();
         throw;
     }
+    drawWritten();
+}
+
+void ProcessTableController::drawWritten() {
     if (grid_.drawWrittenCells()) {
         frameDrawn();
     }
 }
 
 void ProcessTableController::frameDrawn() {
-    shown_ = listed_;
+    // A frame drawn for anything else than a refresh shows the rows as the
+    // last one left them.
+    if (shownGeneration_ != listedGeneration_) {
+        shown_ = listed_;
+        shownGeneration_ = listedGeneration_;
+    }
     grid_.rows().markDrawn();
 }
 

@@ -77,6 +77,7 @@ public:
     const std::vector<ListedProcess>& targets() const { return targets_; }
 
 private:
+    void drawWritten();
     void choose();
     void fixTargets();
     bool isChosen(const ProcessIdentity& process) const;
@@ -89,6 +90,9 @@ private:
     // showed them.
     ListedProcesses listed_;
     ListedProcesses shown_;
+    // Refreshes run so far, and the one whose rows shown_ holds.
+    unsigned long long listedGeneration_ = 0;
+    unsigned long long shownGeneration_ = 0;
     // Sorted, for the lookups of fixTargets().
     std::vector<ProcessIdentity> chosen_;
     std::vector<ListedProcess> targets_;
