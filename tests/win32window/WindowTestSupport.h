@@ -28,6 +28,10 @@ public:
     explicit OwnChildrenProcessControl(std::shared_ptr<std::set<std::uint32_t>> children)
         : children_(std::move(children)) {}
 
+    // Only a child is opened, and only to read its creation time.
+    ProcessIdentity identify(const ProcessIdentity& listed) override {
+        return children_->count(listed.processId) != 0 ? real_.identify(listed) : listed;
+    }
     ProcessHandle openForTermination(const ProcessIdentity& process) override {
         opened.push_back(process.processId);
         if (children_->count(process.processId) == 0) {
