@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BaseWindow.h"
 #include "controller/ControlledGrid.h"
 #include "gridrules/GridRows.h"
 
@@ -17,16 +18,12 @@ namespace tervane::win32 {
 // and keys to whoever listens. Rows are 18 px plus a 1 px line; the header
 // row never scrolls. Outside programs (screen readers, tests) read the
 // cells with the list view's messages, item i being data row i + 1.
-class StringGrid final : public ControlledGrid {
+class StringGrid final : public ControlledGrid, public BaseWindow {
 public:
     using Row = std::array<std::string, kColumnCount>;
 
     StringGrid(HWND parent, HFONT font);
     ~StringGrid() override;
-    StringGrid(const StringGrid&) = delete;
-    StringGrid& operator=(const StringGrid&) = delete;
-
-    HWND handle() const { return window_; }
 
     int rowCount() const override { return rows_.rowCount(); }
     void setRowCount(int count) override;
@@ -67,8 +64,7 @@ public:
     std::function<void()> onFrameDrawn;
 
 private:
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool answerListViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) const;
     void paint(HDC target, const RECT& client) const;
     // `selects`: the press may move the selection; the second click of a
@@ -81,7 +77,6 @@ private:
     int columnBorderAt(int x, int y) const;
     int totalWidth() const;
 
-    HWND window_ = nullptr;
     HFONT font_ = nullptr;
     GridRows rows_;
     std::vector<Row> cells_;

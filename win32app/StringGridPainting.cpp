@@ -21,7 +21,7 @@ void StringGrid::paint(HDC target, const RECT& client) const {
     fill(canvas, client, COLOR_WINDOW);
 
     const RowSelection selected = rows_.selection();
-    const bool focused = ::GetFocus() == window_;
+    const bool focused = ::GetFocus() == handle();
     const int lastRow = std::min(rowCount() - 1, rows_.topRow() + rows_.visibleRows());
     auto drawRow = [&](int row, int top) {
         const bool header = row < GridRows::kFixedRows;

@@ -15,28 +15,10 @@ tervane::HiddenNameList* HideList = nullptr;
 
 namespace {
 
-constexpr char kFormClassName[] = "TForm1";
+const tervane::win32::WindowClass kFormClass{"TForm1", 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), "MAINICON"};
 // Where the stored form places the window before it is centred.
 constexpr int kStoredLeft = 347;
 constexpr int kStoredTop = 105;
-
-void registerFormClass(HINSTANCE instance, WNDPROC procedure) {
-    WNDCLASSEXA windowClass{};
-    if (::GetClassInfoExA(instance, kFormClassName, &windowClass)) {
-        return;
-    }
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.hIcon = static_cast<HICON>(::LoadImageA(instance, "MAINICON", IMAGE_ICON, 32, 32, 0));
-    windowClass.hIconSm = static_cast<HICON>(::LoadImageA(instance, "MAINICON", IMAGE_ICON, 16, 16, 0));
-    windowClass.lpszClassName = kFormClassName;
-    if (::RegisterClassExA(&windowClass) == 0) {
-        throw std::runtime_error("Cannot register the window class");
-    }
-}
 
 HFONT pixelFont(const char* face, int pixelHeight, DWORD charset) {
     return ::CreateFontA(-pixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
@@ -60,30 +42,26 @@ HMENU popupMenu(const std::vector<std::pair<UINT, std::string>>& items) {
     return menu;
 }
 
-// An error in a handler is shown, and the program goes on.
+}  // namespace
+
 template <typename Handler>
-void guarded(Handler handler) {
+void TForm1::guarded(Handler handler) const {
     try {
         handler();
     } catch (const std::exception& error) {
-        tervane::win32::showErrorBox(error.what());
+        tervane::win32::showErrorBox(Handle, error.what());
     }
 }
-
-}  // namespace
 
 TForm1::TForm1(HINSTANCE instance) : TForm1(instance, tervane::makePlatformBackends()) {}
 
 TForm1::TForm1(HINSTANCE instance, tervane::PlatformBackends backends) {
     Form1 = this;
-    registerFormClass(instance, &windowProcedure);
     formFont_ = pixelFont("MS Sans Serif", 10, DEFAULT_CHARSET);
     gridFont_ = pixelFont("MS Serif", 11, ANSI_CHARSET);
-    Handle = ::CreateWindowExA(0, kFormClassName, "Tervane", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, kStoredLeft,
-                               kStoredTop, kWidth, kHeight, nullptr, nullptr, instance, this);
-    if (Handle == nullptr) {
-        throw std::runtime_error("Cannot create the window");
-    }
+    createWindow(instance, kFormClass, 0, "Tervane", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                 {kStoredLeft, kStoredTop, kStoredLeft + kWidth, kStoredTop + kHeight}, nullptr);
+    Handle = handle();
     try {
         sgProcs = std::make_unique<tervane::win32::StringGrid>(Handle, gridFont_);
         controller_ = std::make_unique<tervane::ProcessTableController>(*sgProcs, std::move(backends));
@@ -95,8 +73,7 @@ TForm1::TForm1(HINSTANCE instance, tervane::PlatformBackends backends) {
         }
     } catch (...) {
         // No message may reach a window whose object never came to be.
-        ::SetWindowLongPtrA(Handle, GWLP_USERDATA, 0);
-        ::DestroyWindow(Handle);
+        destroyWindow();
         throw;
     }
     // An error in FormCreate does not stop the window from being built.
@@ -111,8 +88,7 @@ TForm1::~TForm1() {
     sgProcs.reset();
     ::DestroyMenu(PopupMenu1);
     ::DestroyMenu(PopupMenu2);
-    ::SetWindowLongPtrA(Handle, GWLP_USERDATA, 0);
-    ::DestroyWindow(Handle);
+    destroyWindow();
     ::DeleteObject(formFont_);
     ::DeleteObject(gridFont_);
     if (Form1 == this) {
@@ -147,12 +123,12 @@ void TForm1::createMenus() {
 void TForm1::bindGrid() {
     tervane::ProcessTableController& controller = *controller_;
     // The user's input on the grid, and its drawing, go to the controller.
-    sgProcs->onLeftPress = [&controller](int y, bool inColumns, bool extend) {
+    sgProcs->onLeftPress = [this, &controller](int y, bool inColumns, bool extend) {
         guarded([&] { controller.leftPress(y, inColumns, extend); });
     };
-    sgProcs->onLeftDrag = [&controller](int y) { guarded([&] { controller.dragTo(y); }); };
+    sgProcs->onLeftDrag = [this, &controller](int y) { guarded([&] { controller.dragTo(y); }); };
     sgProcs->onLeftRelease = [&controller] { controller.leftRelease(); };
-    sgProcs->onRowKey = [&controller](tervane::GridKey key, bool extend) {
+    sgProcs->onRowKey = [this, &controller](tervane::GridKey key, bool extend) {
         guarded([&] { controller.key(key, extend); });
     };
     sgProcs->onFrameDrawn = [&controller] { controller.frameDrawn(); };
@@ -206,17 +182,6 @@ void TForm1::command(UINT item) {
     }
 }
 
-LRESULT CALLBACK TForm1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-        form->Handle = window;
-        ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<TForm1*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-    return form != nullptr ? form->handleMessage(message, wParam, lParam)
-                           : ::DefWindowProcA(window, message, wParam, lParam);
-}
-
 LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_TIMER:
@@ -246,7 +211,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         if (lParam == -1) {
             at = {0, 0};
-            ::ClientToScreen(Handle, &at);
+            ::ClientToScreen(handle(), &at);
         }
         popUp(PopupMenu2, at);
         return 0;
@@ -260,7 +225,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     default:
-        return ::DefWindowProcA(Handle, message, wParam, lParam);
+        return defaultHandling(message, wParam, lParam);
     }
 }
 

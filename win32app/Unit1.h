@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BaseWindow.h"
 #include "StringGrid.h"
 #include "controller/ProcessTableController.h"
 #include "monitor/HiddenNameList.h"
@@ -17,7 +18,7 @@ enum TFormStyle { fsNormal = 0, fsStayOnTop = 3 };
 // menus, with the same handlers as the Linux window. It draws, and hands the
 // timer, the user's input on the grid and the grid's commands to its
 // ProcessTableController.
-class TForm1 {
+class TForm1 : public tervane::win32::BaseWindow {
 public:
     // Menu item identifiers, as the menus send them in WM_COMMAND.
     enum MenuItem : UINT {
@@ -38,13 +39,12 @@ public:
 
     explicit TForm1(HINSTANCE instance);
     TForm1(HINSTANCE instance, tervane::PlatformBackends backends);
-    virtual ~TForm1();
-    TForm1(const TForm1&) = delete;
-    TForm1& operator=(const TForm1&) = delete;
+    ~TForm1() override;
 
     // Centres the window on the whole desktop and shows it: once, at start.
     void Show();
 
+    // The window, as handle() gives it, under the name the form's code knows.
     HWND Handle = nullptr;
     std::unique_ptr<tervane::win32::StringGrid> sgProcs;
     HMENU PopupMenu1 = nullptr;
@@ -68,8 +68,11 @@ public:
     const tervane::ProcessTableController& controller() const { return *controller_; }
 
 private:
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Runs a handler; an error in it is shown over the window, and the
+    // program goes on.
+    template <typename Handler>
+    void guarded(Handler handler) const;
     void createMenus();
     void bindGrid();
     void layOut();
