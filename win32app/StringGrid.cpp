@@ -12,14 +12,14 @@ namespace {
 
 constexpr WindowClass kGridClass{"TervaneStringGrid", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW};
 constexpr int kWheelRows = 3;
-// How near a column border, in pixels, a header press sizes the column.
+// How near a column border, in units, a header press sizes the column.
 constexpr int kBorderGrip = 2;
 
 bool shiftHeld() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }
 
 }  // namespace
 
-StringGrid::StringGrid(HWND parent, HFONT font) : font_(font), cells_(2) {
+StringGrid::StringGrid(HWND parent, HFONT font, DpiScale scale) : font_(font), scale_(scale), cells_(2) {
     createWindow(reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(parent, GWLP_HINSTANCE)), kGridClass, 0, "",
                  WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | WS_CLIPSIBLINGS, {},
                  parent);
@@ -83,6 +83,12 @@ void StringGrid::setColumnWidth(int column, int width) {
     showRows();
 }
 
+void StringGrid::setScale(DpiScale scale, HFONT font) {
+    scale_ = scale;
+    font_ = font;
+    showRows();
+}
+
 int StringGrid::totalWidth() const {
     return std::accumulate(widths_.begin(), widths_.end(), 0) + kColumnCount * GridRows::kGridLineWidth;
 }
@@ -93,8 +99,9 @@ void StringGrid::showRows() {
     }
     RECT client;
     ::GetClientRect(handle(), &client);
-    rows_.setVisibleRows(GridRows::wholeRowsIn(client.bottom));
-    scrollX_ = std::clamp(scrollX_, 0, std::max(0, totalWidth() - static_cast<int>(client.right)));
+    const int viewWidth = scale_.toUnits(client.right);
+    rows_.setVisibleRows(GridRows::wholeRowsIn(scale_.toUnits(client.bottom)));
+    scrollX_ = std::clamp(scrollX_, 0, std::max(0, totalWidth() - viewWidth));
 
     SCROLLINFO vertical{sizeof(SCROLLINFO),
                         SIF_RANGE | SIF_PAGE | SIF_POS,
@@ -108,21 +115,25 @@ void StringGrid::showRows() {
                           SIF_RANGE | SIF_PAGE | SIF_POS,
                           0,
                           totalWidth() - 1,
-                          static_cast<UINT>(client.right),
+                          static_cast<UINT>(viewWidth),
                           scrollX_,
                           0};
     ::SetScrollInfo(handle(), SB_HORZ, &horizontal, TRUE);
     ::InvalidateRect(handle(), nullptr, FALSE);
 }
 
-int StringGrid::columnBorderAt(int x, int y) const {
-    if (y < 0 || y >= GridRows::kRowPitch) {
+POINT StringGrid::unitsAt(LPARAM at) const {
+    return {scale_.toUnits(GET_X_LPARAM(at)), scale_.toUnits(GET_Y_LPARAM(at))};
+}
+
+int StringGrid::columnBorderAt(POINT at) const {
+    if (at.y < 0 || at.y >= GridRows::kRowPitch) {
         return -1;
     }
     int right = -scrollX_;
     for (int column = 0; column < kColumnCount; ++column) {
         right += widths_[static_cast<std::size_t>(column)] + GridRows::kGridLineWidth;
-        if (std::abs(x - right) <= kBorderGrip) {
+        if (std::abs(at.x - right) <= kBorderGrip) {
             return column;
         }
     }
@@ -131,12 +142,13 @@ int StringGrid::columnBorderAt(int x, int y) const {
 
 void StringGrid::press(GridButton button, WPARAM keys, LPARAM at, bool selects) {
     ::SetFocus(handle());
-    const int x = GET_X_LPARAM(at);
-    const int y = GET_Y_LPARAM(at);
+    const POINT units = unitsAt(at);
+    const int x = units.x;
+    const int y = units.y;
     const bool shift = (keys & MK_SHIFT) != 0;
     rightPressed_ = button == GridButton::Right;
     if (button == GridButton::Left) {
-        sizingColumn_ = columnBorderAt(x, y);
+        sizingColumn_ = columnBorderAt(units);
         if (selects && sizingColumn_ < 0 && onLeftPress) {
             // Beside the last column lies no cell.
             onLeftPress(y, x >= 0 && x < totalWidth() - scrollX_, shift);
@@ -268,6 +280,8 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(font_);
     case WM_SIZE:
         showRows();
         return 0;
@@ -300,13 +314,13 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             for (int column = 0; column < sizingColumn_; ++column) {
                 left += widths_[static_cast<std::size_t>(column)] + GridRows::kGridLineWidth;
             }
-            setColumnWidth(sizingColumn_, GET_X_LPARAM(lParam) - left - GridRows::kGridLineWidth);
+            setColumnWidth(sizingColumn_, unitsAt(lParam).x - left - GridRows::kGridLineWidth);
         } else if ((wParam & MK_LBUTTON) != 0) {
             if (onLeftDrag) {
-                onLeftDrag(GET_Y_LPARAM(lParam));
+                onLeftDrag(unitsAt(lParam).y);
             }
         } else {
-            const bool onBorder = columnBorderAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)) >= 0;
+            const bool onBorder = columnBorderAt(unitsAt(lParam)) >= 0;
             ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(onBorder ? 32644 : 32512)));  // IDC_SIZEWE, IDC_ARROW
         }
         return 0;

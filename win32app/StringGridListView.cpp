@@ -79,8 +79,9 @@ bool StringGrid::answerListViewMessage(UINT message, WPARAM wParam, LPARAM lPara
             if (request->mask & LVCF_TEXT) {
                 copyText(cell(item, 0), request->pszText, request->cchTextMax);
             }
+            // A list view gives its widths in pixels.
             if (request->mask & LVCF_WIDTH) {
-                request->cx = columnWidth(item);
+                request->cx = scale_.toPixels(columnWidth(item));
             }
             result = TRUE;
         }

@@ -3,6 +3,7 @@
 #include "DesktopCentring.h"
 #include "ErrorBox.h"
 #include "MenuAccessKeys.h"
+#include "WindowDpi.h"
 
 #include <windowsx.h>
 
@@ -16,13 +17,18 @@ tervane::HiddenNameList* HideList = nullptr;
 namespace {
 
 const tervane::win32::WindowClass kFormClass{"TForm1", 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), "MAINICON"};
+constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // Where the stored form places the window before it is centred.
 constexpr int kStoredLeft = 347;
 constexpr int kStoredTop = 105;
+// Sent when the window's DPI changes (Windows 8.1 on), which the headers
+// of the oldest Windows the program runs on leave out.
+constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
 
-HFONT pixelFont(const char* face, int pixelHeight, DWORD charset) {
-    return ::CreateFontA(-pixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
-                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
+// A font whose characters are `units` high, at `scale`.
+HFONT unitFont(const char* face, int units, DWORD charset, tervane::win32::DpiScale scale) {
+    return ::CreateFontA(-scale.toFontPixels(units), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset,
+                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
 }
 
 HMENU popupMenu(const std::vector<std::pair<UINT, std::string>>& items) {
@@ -57,13 +63,17 @@ TForm1::TForm1(HINSTANCE instance) : TForm1(instance, tervane::makePlatformBacke
 
 TForm1::TForm1(HINSTANCE instance, tervane::PlatformBackends backends) {
     Form1 = this;
-    formFont_ = pixelFont("MS Sans Serif", 10, DEFAULT_CHARSET);
-    gridFont_ = pixelFont("MS Serif", 11, ANSI_CHARSET);
-    createWindow(instance, kFormClass, 0, "Tervane", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                 {kStoredLeft, kStoredTop, kStoredLeft + kWidth, kStoredTop + kHeight}, nullptr);
+    createWindow(instance, kFormClass, 0, "Tervane", kFormStyle, {kStoredLeft, kStoredTop, kStoredLeft, kStoredTop},
+                 nullptr);
     Handle = handle();
     try {
-        sgProcs = std::make_unique<tervane::win32::StringGrid>(Handle, gridFont_);
+        // Sized once its monitor, and so its DPI, is known.
+        scale_ = tervane::win32::windowDpi(Handle);
+        createFonts();
+        const SIZE outer = tervane::win32::outerSizeFor({scale_.toPixels(kClientWidth), scale_.toPixels(kClientHeight)},
+                                                        kFormStyle, 0, scale_);
+        ::SetWindowPos(Handle, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        sgProcs = std::make_unique<tervane::win32::StringGrid>(Handle, gridFont_, scale_);
         controller_ = std::make_unique<tervane::ProcessTableController>(*sgProcs, std::move(backends));
         layOut();
         createMenus();
@@ -74,6 +84,7 @@ TForm1::TForm1(HINSTANCE instance, tervane::PlatformBackends backends) {
     } catch (...) {
         // No message may reach a window whose object never came to be.
         destroyWindow();
+        deleteFonts();
         throw;
     }
     // An error in FormCreate does not stop the window from being built.
@@ -89,8 +100,7 @@ TForm1::~TForm1() {
     ::DestroyMenu(PopupMenu1);
     ::DestroyMenu(PopupMenu2);
     destroyWindow();
-    ::DeleteObject(formFont_);
-    ::DeleteObject(gridFont_);
+    deleteFonts();
     if (Form1 == this) {
         Form1 = nullptr;
     }
@@ -145,11 +155,39 @@ void TForm1::bindGrid() {
     };
 }
 
+void TForm1::createFonts() {
+    formFont_ = unitFont("MS Sans Serif", 10, DEFAULT_CHARSET, scale_);
+    gridFont_ = unitFont("MS Serif", 11, ANSI_CHARSET, scale_);
+}
+
+void TForm1::deleteFonts() {
+    ::DeleteObject(formFont_);
+    ::DeleteObject(gridFont_);
+    formFont_ = gridFont_ = nullptr;
+}
+
+void TForm1::changeScale(tervane::win32::DpiScale scale, const RECT& suggested) {
+    if (scale != scale_) {
+        const HFONT oldFormFont = formFont_;
+        const HFONT oldGridFont = gridFont_;
+        scale_ = scale;
+        createFonts();
+        sgProcs->setScale(scale_, gridFont_);
+        ::DeleteObject(oldFormFont);
+        ::DeleteObject(oldGridFont);
+    }
+    // Windows suggests the place and size that keep the window's size in
+    // units; the new size lays the grid out again.
+    ::SetWindowPos(Handle, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    layOut();
+}
+
 void TForm1::layOut() {
     RECT client;
     ::GetClientRect(Handle, &client);
-    ::MoveWindow(sgProcs->handle(), 0, kStripHeight, client.right, std::max<LONG>(0, client.bottom - kStripHeight),
-                 TRUE);
+    const int strip = scale_.toPixels(kStripHeight);
+    ::MoveWindow(sgProcs->handle(), 0, strip, client.right, std::max<LONG>(0, client.bottom - strip), TRUE);
 }
 
 void TForm1::popUp(HMENU menu, POINT at) {
@@ -197,6 +235,12 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         if (sgProcs) {
             layOut();
+        }
+        return 0;
+    case kDpiChanged:
+        // Moved onto a monitor of another DPI, or the user changed the scale.
+        if (sgProcs) {
+            changeScale(tervane::win32::DpiScale(HIWORD(wParam)), *reinterpret_cast<const RECT*>(lParam));
         }
         return 0;
     case WM_SETFOCUS:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseWindow.h"
+#include "DpiScale.h"
 #include "StringGrid.h"
 #include "controller/ProcessTableController.h"
 #include "monitor/HiddenNameList.h"
@@ -33,9 +34,11 @@ public:
     };
     static constexpr UINT_PTR Timer1 = 1;
     static constexpr UINT kRefreshIntervalMs = 700;
+    // In units, pixels at 96 dpi (DpiScale): the bare strip above the grid,
+    // and the client area the window opens with.
     static constexpr int kStripHeight = 16;
-    static constexpr int kWidth = 339;
-    static constexpr int kHeight = 285;
+    static constexpr int kClientWidth = 331;
+    static constexpr int kClientHeight = 258;
 
     explicit TForm1(HINSTANCE instance);
     TForm1(HINSTANCE instance, tervane::PlatformBackends backends);
@@ -66,6 +69,8 @@ public:
 
     // What the grid's commands act on, and by which rule.
     const tervane::ProcessTableController& controller() const { return *controller_; }
+    // The DPI the window is laid out and drawn at.
+    tervane::win32::DpiScale scale() const { return scale_; }
 
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -75,12 +80,18 @@ private:
     void guarded(Handler handler) const;
     void createMenus();
     void bindGrid();
+    void createFonts();
+    void deleteFonts();
+    // The window's DPI is now `scale`, and Windows suggests `suggested` for
+    // its frame.
+    void changeScale(tervane::win32::DpiScale scale, const RECT& suggested);
     void layOut();
     void command(UINT item);
     void popUp(HMENU menu, POINT at);
     void releaseHideList();
 
     std::unique_ptr<tervane::ProcessTableController> controller_;
+    tervane::win32::DpiScale scale_;
     HFONT formFont_ = nullptr;
     HFONT gridFont_ = nullptr;
 };

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
@@ -201,19 +202,33 @@ inline HMENU menuOpenedBy(const std::function<void()>& request) {
     return openedMenu;
 }
 
+// The DPI the Wine session was asked to run the test at (TERVANE_WINE_DPI,
+// which tests/win32/wine-session reads too), or 0 when none was.
+inline int sessionDpi() {
+    const char* dpi = std::getenv("TERVANE_WINE_DPI");
+    return dpi != nullptr ? std::atoi(dpi) : 0;
+}
+
 // The window under test over `backends`, shown, and released after each
-// test; it takes the globals Form1 and HideList with it.
+// test; it takes the globals Form1 and HideList with it. Positions are given
+// in units, pixels at 96 dpi, and sent as the screen's pixels.
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         createForm();
         form->Show();
+        // A session that did not take the DPI asked for would test 96 dpi twice.
+        if (sessionDpi() != 0) {
+            ASSERT_EQ(form->scale().dpi(), sessionDpi());
+        }
     }
     void TearDown() override { form.reset(); }
     virtual void createForm() { form = std::make_unique<TForm1>(::GetModuleHandleA(nullptr), backends.make()); }
     HWND gridWindow() const { return form->sgProcs->handle(); }
     GridReader grid() const { return GridReader(gridWindow()); }
     void choose(UINT item) { ::SendMessageA(form->Handle, WM_COMMAND, item, 0); }
+    // The first pixel of the unit `units`, at the window's DPI.
+    int pixels(int units) const { return form->scale().toPixels(units); }
     // The grid's menu asked for by the Menu key and closed again, then
     // `item` (if any) chosen from it.
     void chooseAfterMenuKey(UINT item) {
@@ -231,22 +246,23 @@ protected:
         drawn();
         ::SendMessageA(gridWindow(), message, keys, at(x, y));
     }
-    // Client y in the middle of grid row `row` as the grid shows it now; the
-    // row count gives the band just below the last row.
+    // Client y, in pixels, in the middle of grid row `row` as the grid shows
+    // it now; the row count gives the band just below the last row.
     int rowY(int row) const {
-        return (row - form->sgProcs->topRow() + GridRows::kFixedRows) * GridRows::kRowPitch + GridRows::kRowPitch / 2;
+        return pixels((row - form->sgProcs->topRow() + GridRows::kFixedRows) * GridRows::kRowPitch +
+                      GridRows::kRowPitch / 2);
     }
     int belowTheRows() const { return rowY(form->sgProcs->rowCount()); }
     // The user's own mouse, as the system delivers it: a click is a press
     // and a release; a double click follows the first click with a double
     // click message and a release.
     void clickAt(int y) {
-        pressAt(WM_LBUTTONDOWN, MK_LBUTTON, 30, y);
-        ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, y));
+        pressAt(WM_LBUTTONDOWN, MK_LBUTTON, pixels(30), y);
+        ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(pixels(30), y));
     }
     void secondClickAt(int y) {
-        ::SendMessageA(gridWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, at(30, y));
-        ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, y));
+        ::SendMessageA(gridWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, at(pixels(30), y));
+        ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(pixels(30), y));
     }
     void doubleClickAt(int y) {
         clickAt(y);
