@@ -33,6 +33,7 @@ HFONT unitFont(const char* face, int units, DWORD charset, tervane::win32::DpiSc
 
 HMENU popupMenu(const std::vector<std::pair<UINT, std::string>>& items) {
     std::vector<std::string> captions;
+    captions.reserve(items.size());
     for (const auto& item : items) {
         captions.push_back(item.second);
     }

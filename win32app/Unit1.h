@@ -32,7 +32,8 @@ public:
         Cancel2,
         Exit1,
     };
-    static constexpr UINT_PTR Timer1 = 1;
+    // The timer keeps the form's name for it, as the handlers do.
+    static constexpr UINT_PTR Timer1 = 1;  // NOLINT(readability-identifier-naming)
     static constexpr UINT kRefreshIntervalMs = 700;
     // In units, pixels at 96 dpi (DpiScale): the bare strip above the grid,
     // and the client area the window opens with.

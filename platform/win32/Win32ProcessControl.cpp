@@ -7,7 +7,10 @@
 namespace tervane::win32 {
 namespace {
 
-HANDLE toHandle(ProcessHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+// The opaque handle is the process handle's value, which is a pointer type.
+HANDLE toHandle(ProcessHandle handle) {
+    return reinterpret_cast<HANDLE>(handle);  // NOLINT(performance-no-int-to-ptr)
+}
 
 std::optional<std::uint64_t> creationTime(HANDLE process) {
     FILETIME creation{}, exit{}, kernel{}, user{};
