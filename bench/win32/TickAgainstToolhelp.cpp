@@ -25,36 +25,37 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The least any ToolHelp reader does: walk every entry once.
-int bareToolhelpWalk() {
+// Walks every entry of a fresh ToolHelp snapshot once, handing each to
+// `visit`; gives the number of entries.
+template <typename Visit>
+int toolhelpWalk(Visit visit) {
     const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof(entry);
     int count = 0;
     for (BOOL more = ::Process32First(snapshot, &entry); more; more = ::Process32Next(snapshot, &entry)) {
+        visit(entry);
         ++count;
     }
     ::CloseHandle(snapshot);
     return count;
 }
 
-// The bare walk, and for every entry OpenProcess, GetProcessTimes and
-// CloseHandle.
+// The least any ToolHelp reader does.
+int bareToolhelpWalk() {
+    return toolhelpWalk([](const PROCESSENTRY32&) {});
+}
+
+// The walk, and for every entry OpenProcess, GetProcessTimes and CloseHandle.
 int walkOpeningEveryProcess() {
-    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof(entry);
-    int opened = 0;
-    for (BOOL more = ::Process32First(snapshot, &entry); more; more = ::Process32Next(snapshot, &entry)) {
+    return toolhelpWalk([](const PROCESSENTRY32& entry) {
         const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
         if (process != nullptr) {
             FILETIME creation{}, exit{}, kernel{}, user{};
-            opened += ::GetProcessTimes(process, &creation, &exit, &kernel, &user) != FALSE ? 1 : 0;
+            ::GetProcessTimes(process, &creation, &exit, &kernel, &user);
             ::CloseHandle(process);
         }
-    }
-    ::CloseHandle(snapshot);
-    return opened;
+    });
 }
 
 double medianMs(std::vector<double> samples) {

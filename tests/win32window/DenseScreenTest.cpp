@@ -1,7 +1,6 @@
 // The window at the screen's DPI: ctest runs this at 96, 144 and 192 dpi
 // (TERVANE_WINE_DPI), and the layout in units must come out scaled alike.
 #include "WindowTestSupport.h"
-#include "tests/fakes/ListedSnapshotSource.h"
 #include "win32app/WindowDpi.h"
 
 namespace tervane::testing {
@@ -10,13 +9,11 @@ namespace {
 class DenseScreenTest : public WindowTest {
 protected:
     void createForm() override {
-        PlatformBackends made = backends.make();
-        auto source = std::make_unique<ListedSnapshotSource>();
+        ListedSnapshotSource* listed = nullptr;
+        form = std::make_unique<TForm1>(::GetModuleHandleA(nullptr), withListedSnapshot(backends.make(), listed));
         for (std::uint32_t id = 100; id < 130; ++id) {
-            source->entries.push_back({id, 4, 1, "listed.exe", id});
+            listed->entries.push_back({id, 4, 1, "listed.exe", id});
         }
-        made.snapshotSource = std::move(source);
-        form = std::make_unique<TForm1>(::GetModuleHandleA(nullptr), std::move(made));
         form->Timer1Timer(nullptr);
     }
     // The grid's font height in pixels (its cell height, as Windows gives it).

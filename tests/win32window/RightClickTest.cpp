@@ -12,11 +12,7 @@ constexpr int kWholeRowsInView = 5;
 class ListedWindowTest : public WindowTest {
 protected:
     void createForm() override {
-        PlatformBackends made = backends.make();
-        auto source = std::make_unique<ListedSnapshotSource>();
-        listed = source.get();
-        made.snapshotSource = std::move(source);
-        form = std::make_unique<TForm1>(::GetModuleHandleA(nullptr), std::move(made));
+        form = std::make_unique<TForm1>(::GetModuleHandleA(nullptr), withListedSnapshot(backends.make(), listed));
         RECT frame;
         RECT client;
         ::GetWindowRect(form->Handle, &frame);

@@ -5,6 +5,7 @@
 #include "platform/win32/AnsiTextRules.h"
 #include "platform/win32/ToolhelpSnapshotSource.h"
 #include "platform/win32/Win32ProcessControl.h"
+#include "tests/fakes/ListedSnapshotSource.h"
 #include "win32app/Unit1.h"
 
 #include <commctrl.h>
@@ -100,6 +101,15 @@ struct OwnChildrenBackends {
                 win32::kWin32ExecutableNameRule, &win32::ansiNamesEqualIgnoringCase};
     }
 };
+
+// `made` with a listed snapshot in place of the system's: the window lists
+// what the test writes into `listed`.
+inline PlatformBackends withListedSnapshot(PlatformBackends made, ListedSnapshotSource*& listed) {
+    auto source = std::make_unique<ListedSnapshotSource>();
+    listed = source.get();
+    made.snapshotSource = std::move(source);
+    return made;
+}
 
 // Dispatches this thread's messages until `done` holds or `timeoutMs`
 // passes; true when `done` held. A quit message is remembered, not acted on.
