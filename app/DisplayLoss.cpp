@@ -4,13 +4,11 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <cstdio>
-#include <cstdlib>
-
-#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
-#endif
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace tervane {
 namespace {
@@ -18,7 +16,6 @@ namespace {
 QtMessageHandler toolkitHandler = nullptr;
 bool displayLossExitArmed = false;
 
-#ifndef _WIN32
 // While connecting, stderr goes into a pipe: the display libraries write
 // there themselves too (an X server's refusal), not only through the
 // toolkit's messages.
@@ -59,10 +56,6 @@ void releaseStderr(bool keepHeld) {
     ::close(heldRead);
     heldRead = realStderr = -1;
 }
-#else
-void holdStderr() {}
-void releaseStderr(bool) {}
-#endif
 
 QByteArray displaysNamed() {
     QByteArray names;

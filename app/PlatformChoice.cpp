@@ -27,10 +27,6 @@ std::string preferredQtPlatform(const SessionPlatforms& session) {
 }
 
 void preferX11Platform(int argc, char** argv) {
-#ifdef _WIN32
-    (void)argc;
-    (void)argv;
-#else
     SessionPlatforms session;
     session.chosenPlatform = std::getenv("QT_QPA_PLATFORM");
     session.xDisplay = std::getenv("DISPLAY");
@@ -41,7 +37,6 @@ void preferX11Platform(int argc, char** argv) {
     if (!platform.empty()) {
         ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
     }
-#endif
 }
 
 }  // namespace tervane

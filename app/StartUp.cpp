@@ -1,11 +1,8 @@
 #include "StartUp.h"
 
 #include "ErrorBox.h"
-#include "Unit1.h"
-
-#ifndef _WIN32
 #include "TerminationSignals.h"
-#endif
+#include "Unit1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,9 +25,7 @@ void endAsExitDoes() {
 }  // namespace
 
 int runMainWindow(const std::function<TForm1*()>& createForm) {
-#ifndef _WIN32
     const TerminationSignals terminationSignals(&endAsExitDoes);
-#endif
     bool formBuilt = false;
     try {
         Form1 = createForm();

@@ -3,9 +3,7 @@
 #include "StartUp.h"
 #include "TervaneApplication.h"
 #include "Unit1.h"
-#ifdef __linux__
 #include "platform/linux/OpenFileLimit.h"
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,17 +11,12 @@
 namespace {
 
 // Without a display the toolkit would abort with a dump; say it plainly.
-// Windows always has its desktop.
 bool displayAvailable() {
-#ifdef _WIN32
-    return true;
-#else
     const auto isSet = [](const char* name) {
         const char* value = std::getenv(name);
         return value != nullptr && *value != '\0';
     };
     return isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
-#endif
 }
 
 }  // namespace
@@ -33,13 +26,11 @@ int main(int argc, char** argv) {
         std::fputs("tervane: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
         return 0;
     }
-#ifdef __linux__
     // Room for one kept /proc/PID/stat descriptor per process; the backends
     // take their share of the limit as the window is built. The limit is the
     // whole process's, so the program sets it here, once, and code that
     // tests also run leaves it alone.
     tervane::linux_proc::raiseOpenFileLimit();
-#endif
     tervane::preferX11Platform(argc, argv);
     tervane::holdToolkitMessagesWhileConnecting();
     tervane::TervaneApplication application(argc, argv);

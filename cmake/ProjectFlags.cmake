@@ -12,6 +12,25 @@ if(MSVC)
 else()
   target_compile_options(tervane_project_flags INTERFACE -Wall -Wextra $<$<BOOL:${TERVANE_WERROR}>:-Werror>)
 endif()
+# The oldest Windows the programs run on: Vista (6.0), the first that grants
+# PROCESS_QUERY_LIMITED_INFORMATION, which reading a creation time and ending
+# a process need. The headers then declare nothing newer, so a newer call
+# fails to compile rather than to start, and the executables' PE headers say
+# the same to the loader.
+set(TERVANE_WINDOWS_FLOOR 0x0600)
+set(TERVANE_WINDOWS_FLOOR_VERSION 6.0)
+if(WIN32)
+  target_compile_definitions(tervane_project_flags INTERFACE
+    _WIN32_WINNT=${TERVANE_WINDOWS_FLOOR} WINVER=${TERVANE_WINDOWS_FLOOR})
+endif()
+if(MINGW)
+  string(REPLACE "." ";" floor_version "${TERVANE_WINDOWS_FLOOR_VERSION}")
+  list(GET floor_version 0 floor_major)
+  list(GET floor_version 1 floor_minor)
+  target_link_options(tervane_project_flags INTERFACE
+    LINKER:--major-subsystem-version,${floor_major},--minor-subsystem-version,${floor_minor}
+    LINKER:--major-os-version,${floor_major},--minor-os-version,${floor_minor})
+endif()
 if(TERVANE_SANITIZE)
   target_compile_options(tervane_project_flags INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -1,9 +1,5 @@
 #include "ErrorBox.h"
 
-#include "Unit1.h"
-
-#include <windows.h>
-
 namespace tervane::win32 {
 
 std::string errorBoxText(std::string_view message) {
@@ -14,13 +10,12 @@ std::string errorBoxText(std::string_view message) {
     return text;
 }
 
-void showErrorBox(std::string_view message) {
+void showErrorBox(HWND owner, std::string_view message) {
     static bool showing = false;
     if (showing) {
         return;
     }
     showing = true;
-    const HWND owner = Form1 != nullptr ? Form1->Handle : nullptr;
     ::MessageBoxA(owner, errorBoxText(message).c_str(), "Tervane", MB_OK | MB_ICONSTOP);
     showing = false;
 }

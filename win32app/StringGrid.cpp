@@ -10,55 +10,23 @@
 namespace tervane::win32 {
 namespace {
 
-constexpr char kClassName[] = "TervaneStringGrid";
+constexpr WindowClass kGridClass{"TervaneStringGrid", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW};
 constexpr int kWheelRows = 3;
-// How near a column border, in pixels, a header press sizes the column.
+// How near a column border, in units, a header press sizes the column.
 constexpr int kBorderGrip = 2;
-
-void registerClassOnce(HINSTANCE instance, WNDPROC procedure) {
-    WNDCLASSEXA windowClass{};
-    if (::GetClassInfoExA(instance, kClassName, &windowClass)) {
-        return;
-    }
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-    windowClass.lpszClassName = kClassName;
-    ::RegisterClassExA(&windowClass);
-}
 
 bool shiftHeld() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }
 
 }  // namespace
 
-StringGrid::StringGrid(HWND parent, HFONT font) : font_(font), cells_(2) {
-    const auto instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(parent, GWLP_HINSTANCE));
-    registerClassOnce(instance, &windowProcedure);
-    window_ = ::CreateWindowExA(
-        0, kClassName, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | WS_CLIPSIBLINGS,
-        0, 0, 0, 0, parent, nullptr, instance, this);
+StringGrid::StringGrid(HWND parent, HFONT font, DpiScale scale) : font_(font), scale_(scale), cells_(2) {
+    createWindow(reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(parent, GWLP_HINSTANCE)), kGridClass, 0, "",
+                 WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | WS_CLIPSIBLINGS, {},
+                 parent);
     showRows();
 }
 
-StringGrid::~StringGrid() {
-    if (window_ != nullptr && ::IsWindow(window_)) {
-        ::SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
-        ::DestroyWindow(window_);
-    }
-}
-
-LRESULT CALLBACK StringGrid::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* grid = static_cast<StringGrid*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-        grid->window_ = window;
-        ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(grid));
-    }
-    auto* grid = reinterpret_cast<StringGrid*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-    return grid != nullptr ? grid->handleMessage(message, wParam, lParam)
-                           : ::DefWindowProcA(window, message, wParam, lParam);
-}
+StringGrid::~StringGrid() { destroyWindow(); }
 
 void StringGrid::setRowCount(int count) {
     count = std::max(count, GridRows::kFixedRows + 1);
@@ -77,18 +45,18 @@ void StringGrid::setCell(int column, int row, std::string_view text) {
         cellsChanged_ = true;
         // A write from outside a refresh shows at the next paint as well.
         if (row == 0) {
-            ::InvalidateRect(window_, nullptr, FALSE);
+            ::InvalidateRect(handle(), nullptr, FALSE);
         }
     }
 }
 
 bool StringGrid::drawWrittenCells() {
     if (std::exchange(cellsChanged_, false)) {
-        ::InvalidateRect(window_, nullptr, FALSE);
+        ::InvalidateRect(handle(), nullptr, FALSE);
     }
     // Whatever is invalid, a change of the cells or of the rows, is drawn
     // whole by the next paint.
-    return ::GetUpdateRect(window_, nullptr, FALSE) == FALSE;
+    return ::GetUpdateRect(handle(), nullptr, FALSE) == FALSE;
 }
 
 std::string StringGrid::cell(int column, int row) const {
@@ -115,18 +83,25 @@ void StringGrid::setColumnWidth(int column, int width) {
     showRows();
 }
 
+void StringGrid::setScale(DpiScale scale, HFONT font) {
+    scale_ = scale;
+    font_ = font;
+    showRows();
+}
+
 int StringGrid::totalWidth() const {
     return std::accumulate(widths_.begin(), widths_.end(), 0) + kColumnCount * GridRows::kGridLineWidth;
 }
 
 void StringGrid::showRows() {
-    if (window_ == nullptr) {
+    if (handle() == nullptr) {
         return;
     }
     RECT client;
-    ::GetClientRect(window_, &client);
-    rows_.setVisibleRows(GridRows::wholeRowsIn(client.bottom));
-    scrollX_ = std::clamp(scrollX_, 0, std::max(0, totalWidth() - static_cast<int>(client.right)));
+    ::GetClientRect(handle(), &client);
+    const int viewWidth = scale_.toUnits(client.right);
+    rows_.setVisibleRows(GridRows::wholeRowsIn(scale_.toUnits(client.bottom)));
+    scrollX_ = std::clamp(scrollX_, 0, std::max(0, totalWidth() - viewWidth));
 
     SCROLLINFO vertical{sizeof(SCROLLINFO),
                         SIF_RANGE | SIF_PAGE | SIF_POS,
@@ -135,26 +110,30 @@ void StringGrid::showRows() {
                         static_cast<UINT>(rows_.visibleRows()),
                         rows_.topRow(),
                         0};
-    ::SetScrollInfo(window_, SB_VERT, &vertical, TRUE);
+    ::SetScrollInfo(handle(), SB_VERT, &vertical, TRUE);
     SCROLLINFO horizontal{sizeof(SCROLLINFO),
                           SIF_RANGE | SIF_PAGE | SIF_POS,
                           0,
                           totalWidth() - 1,
-                          static_cast<UINT>(client.right),
+                          static_cast<UINT>(viewWidth),
                           scrollX_,
                           0};
-    ::SetScrollInfo(window_, SB_HORZ, &horizontal, TRUE);
-    ::InvalidateRect(window_, nullptr, FALSE);
+    ::SetScrollInfo(handle(), SB_HORZ, &horizontal, TRUE);
+    ::InvalidateRect(handle(), nullptr, FALSE);
 }
 
-int StringGrid::columnBorderAt(int x, int y) const {
-    if (y < 0 || y >= GridRows::kRowPitch) {
+POINT StringGrid::unitsAt(LPARAM at) const {
+    return {scale_.toUnits(GET_X_LPARAM(at)), scale_.toUnits(GET_Y_LPARAM(at))};
+}
+
+int StringGrid::columnBorderAt(POINT at) const {
+    if (at.y < 0 || at.y >= GridRows::kRowPitch) {
         return -1;
     }
     int right = -scrollX_;
     for (int column = 0; column < kColumnCount; ++column) {
         right += widths_[static_cast<std::size_t>(column)] + GridRows::kGridLineWidth;
-        if (std::abs(x - right) <= kBorderGrip) {
+        if (std::abs(at.x - right) <= kBorderGrip) {
             return column;
         }
     }
@@ -162,18 +141,19 @@ int StringGrid::columnBorderAt(int x, int y) const {
 }
 
 void StringGrid::press(GridButton button, WPARAM keys, LPARAM at, bool selects) {
-    ::SetFocus(window_);
-    const int x = GET_X_LPARAM(at);
-    const int y = GET_Y_LPARAM(at);
+    ::SetFocus(handle());
+    const POINT units = unitsAt(at);
+    const int x = units.x;
+    const int y = units.y;
     const bool shift = (keys & MK_SHIFT) != 0;
     rightPressed_ = button == GridButton::Right;
     if (button == GridButton::Left) {
-        sizingColumn_ = columnBorderAt(x, y);
+        sizingColumn_ = columnBorderAt(units);
         if (selects && sizingColumn_ < 0 && onLeftPress) {
             // Beside the last column lies no cell.
             onLeftPress(y, x >= 0 && x < totalWidth() - scrollX_, shift);
         }
-        ::SetCapture(window_);
+        ::SetCapture(handle());
     }
     if (onMouseDown) {
         onMouseDown(button, shift, x, y);
@@ -221,7 +201,7 @@ void StringGrid::contextMenu(POINT at, bool byRightPress) {
 
 void StringGrid::scrollVertically(WORD request) {
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
-    ::GetScrollInfo(window_, SB_VERT, &info);
+    ::GetScrollInfo(handle(), SB_VERT, &info);
     int top = rows_.topRow();
     switch (request) {
     case SB_LINEUP:
@@ -254,7 +234,7 @@ void StringGrid::scrollVertically(WORD request) {
 
 void StringGrid::scrollHorizontally(WORD request) {
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
-    ::GetScrollInfo(window_, SB_HORZ, &info);
+    ::GetScrollInfo(handle(), SB_HORZ, &info);
     switch (request) {
     case SB_LINELEFT:
         scrollX_ -= GridRows::kRowPitch;
@@ -286,11 +266,11 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
-        const HDC target = ::BeginPaint(window_, &ps);
+        const HDC target = ::BeginPaint(handle(), &ps);
         RECT client;
-        ::GetClientRect(window_, &client);
+        ::GetClientRect(handle(), &client);
         paint(target, client);
-        ::EndPaint(window_, &ps);
+        ::EndPaint(handle(), &ps);
         // Every change of the rows invalidates the whole grid, and the
         // paint draws all that is invalid: the rows on screen are current.
         if (onFrameDrawn) {
@@ -300,12 +280,14 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(font_);
     case WM_SIZE:
         showRows();
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        ::InvalidateRect(window_, nullptr, FALSE);
+        ::InvalidateRect(handle(), nullptr, FALSE);
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
@@ -332,13 +314,13 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             for (int column = 0; column < sizingColumn_; ++column) {
                 left += widths_[static_cast<std::size_t>(column)] + GridRows::kGridLineWidth;
             }
-            setColumnWidth(sizingColumn_, GET_X_LPARAM(lParam) - left - GridRows::kGridLineWidth);
+            setColumnWidth(sizingColumn_, unitsAt(lParam).x - left - GridRows::kGridLineWidth);
         } else if ((wParam & MK_LBUTTON) != 0) {
             if (onLeftDrag) {
-                onLeftDrag(GET_Y_LPARAM(lParam));
+                onLeftDrag(unitsAt(lParam).y);
             }
         } else {
-            const bool onBorder = columnBorderAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)) >= 0;
+            const bool onBorder = columnBorderAt(unitsAt(lParam)) >= 0;
             ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(onBorder ? 32644 : 32512)));  // IDC_SIZEWE, IDC_ARROW
         }
         return 0;
@@ -358,19 +340,19 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // tells whether the grid saw its right press.
         if (std::exchange(rightPressed_, false)) {
             POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            ::ClientToScreen(window_, &at);
+            ::ClientToScreen(handle(), &at);
             contextMenu(at, true);
             return 0;
         }
-        return ::DefWindowProcA(window_, message, wParam, lParam);
+        return defaultHandling(message, wParam, lParam);
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         // The menu key and Shift+F10 ask for the grid's menu from the keyboard.
         if (wParam == VK_APPS || (wParam == VK_F10 && shiftHeld())) {
-            return handleMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window_), -1);
+            return handleMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle()), -1);
         }
         if (message == WM_SYSKEYDOWN) {
-            return ::DefWindowProcA(window_, message, wParam, lParam);
+            return defaultHandling(message, wParam, lParam);
         }
         keyDown(wParam);
         return 0;
@@ -388,13 +370,13 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         if (lParam == -1) {
             at = {0, 0};
-            ::ClientToScreen(window_, &at);
+            ::ClientToScreen(handle(), &at);
         }
         contextMenu(at, false);
         return 0;
     }
     default:
-        return ::DefWindowProcA(window_, message, wParam, lParam);
+        return defaultHandling(message, wParam, lParam);
     }
 }
 

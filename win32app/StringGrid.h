@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BaseWindow.h"
+#include "DpiScale.h"
 #include "controller/ControlledGrid.h"
 #include "gridrules/GridRows.h"
 
@@ -14,19 +16,19 @@ namespace tervane::win32 {
 
 // The string grid of the native window: a control of its own that draws
 // the cells and GridRows, which holds the rules, and hands the user's mouse
-// and keys to whoever listens. Rows are 18 px plus a 1 px line; the header
-// row never scrolls. Outside programs (screen readers, tests) read the
-// cells with the list view's messages, item i being data row i + 1.
-class StringGrid final : public ControlledGrid {
+// and keys to whoever listens. Rows are 18 units plus a 1 unit line; the
+// header row never scrolls. Every length and every position it hands on is
+// in units, pixels at 96 dpi (DpiScale): it meets the screen's pixels only
+// where it draws and where input arrives. Outside programs (screen readers,
+// tests) read the cells with the list view's messages, item i being data
+// row i + 1.
+class StringGrid final : public ControlledGrid, public BaseWindow {
 public:
     using Row = std::array<std::string, kColumnCount>;
 
-    StringGrid(HWND parent, HFONT font);
+    // `font` is drawn at `scale`; the caller keeps both alive.
+    StringGrid(HWND parent, HFONT font, DpiScale scale);
     ~StringGrid() override;
-    StringGrid(const StringGrid&) = delete;
-    StringGrid& operator=(const StringGrid&) = delete;
-
-    HWND handle() const { return window_; }
 
     int rowCount() const override { return rows_.rowCount(); }
     void setRowCount(int count) override;
@@ -46,9 +48,12 @@ public:
     void setTopRow(int row);
     int columnWidth(int column) const { return widths_[static_cast<std::size_t>(column)]; }
     void setColumnWidth(int column, int width);
+    // The screen's DPI changed: the layout is drawn at `scale`, with `font`.
+    void setScale(DpiScale scale, HFONT font);
+    DpiScale scale() const { return scale_; }
 
-    // The press of any button, in client pixels; then, for a left double
-    // click, the double click.
+    // The press of any button, in units from the client area's top-left
+    // corner; then, for a left double click, the double click.
     std::function<void(GridButton button, bool shift, int x, int y)> onMouseDown;
     std::function<void()> onDoubleClick;
     // A left press on the grid, but for a column border or the second press
@@ -67,8 +72,7 @@ public:
     std::function<void()> onFrameDrawn;
 
 private:
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool answerListViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) const;
     void paint(HDC target, const RECT& client) const;
     // `selects`: the press may move the selection; the second click of a
@@ -78,11 +82,13 @@ private:
     void contextMenu(POINT at, bool byRightPress);
     void scrollVertically(WORD request);
     void scrollHorizontally(WORD request);
-    int columnBorderAt(int x, int y) const;
+    // The position of a mouse message, in units.
+    POINT unitsAt(LPARAM at) const;
+    int columnBorderAt(POINT at) const;
     int totalWidth() const;
 
-    HWND window_ = nullptr;
     HFONT font_ = nullptr;
+    DpiScale scale_;
     GridRows rows_;
     std::vector<Row> cells_;
     std::array<int, kColumnCount> widths_{62, 59, 133, 51};

@@ -49,7 +49,7 @@ bool StringGrid::answerListViewMessage(UINT message, WPARAM wParam, LPARAM lPara
         result = rows_.visibleRows();
         return true;
     case LVM_GETITEMSTATE:
-        result = item >= 0 && item < items ? stateOf(item) & static_cast<UINT>(lParam) : 0;
+        result = item >= 0 && item < items ? static_cast<LRESULT>(stateOf(item) & static_cast<UINT>(lParam)) : 0;
         return true;
     case LVM_GETNEXTITEM: {
         result = -1;
@@ -79,8 +79,9 @@ bool StringGrid::answerListViewMessage(UINT message, WPARAM wParam, LPARAM lPara
             if (request->mask & LVCF_TEXT) {
                 copyText(cell(item, 0), request->pszText, request->cchTextMax);
             }
+            // A list view gives its widths in pixels.
             if (request->mask & LVCF_WIDTH) {
-                request->cx = columnWidth(item);
+                request->cx = scale_.toPixels(columnWidth(item));
             }
             result = TRUE;
         }

@@ -12,7 +12,9 @@ void fill(HDC target, const RECT& area, int systemColour) {
 
 }  // namespace
 
-// Drawn off screen and copied in one go, so a tick never flickers.
+// Drawn off screen and copied in one go, so a tick never flickers. Every
+// edge is placed in units and drawn at the first pixel at or after it, as
+// input converts pixels back, so a press lands in the band drawn under it.
 void StringGrid::paint(HDC target, const RECT& client) const {
     const HDC canvas = ::CreateCompatibleDC(target);
     const HBITMAP bitmap = ::CreateCompatibleBitmap(target, client.right, client.bottom);
@@ -21,29 +23,34 @@ void StringGrid::paint(HDC target, const RECT& client) const {
     fill(canvas, client, COLOR_WINDOW);
 
     const RowSelection selected = rows_.selection();
-    const bool focused = ::GetFocus() == window_;
+    const bool focused = ::GetFocus() == handle();
     const int lastRow = std::min(rowCount() - 1, rows_.topRow() + rows_.visibleRows());
+    // A rectangle from units (x across the scrolled columns) to pixels.
+    auto pixels = [this](int left, int top, int right, int bottom) {
+        return RECT{scale_.toPixels(left - scrollX_), scale_.toPixels(top), scale_.toPixels(right - scrollX_),
+                    scale_.toPixels(bottom)};
+    };
     auto drawRow = [&](int row, int top) {
         const bool header = row < GridRows::kFixedRows;
         const bool highlighted = !header && row >= selected.top && row <= selected.bottom;
         const int background = header ? COLOR_BTNFACE : highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW;
+        const int cellBottom = top + GridRows::kDefaultRowHeight;
+        const int rowBottom = top + GridRows::kRowPitch;
         ::SetTextColor(canvas, ::GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        int left = -scrollX_;
+        int left = 0;
         for (int column = 0; column < kColumnCount; ++column) {
-            const int width = widths_[static_cast<std::size_t>(column)];
-            const RECT area{left, top, left + width, top + GridRows::kDefaultRowHeight};
+            const int right = left + widths_[static_cast<std::size_t>(column)];
+            const RECT area = pixels(left, top, right, cellBottom);
             const std::string& text = cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
             ::SetBkColor(canvas, ::GetSysColor(background));
-            ::ExtTextOutA(canvas, left + kTextIndent, top + kTextIndent, ETO_OPAQUE | ETO_CLIPPED, &area, text.data(),
-                          static_cast<UINT>(text.size()), nullptr);
-            const RECT verticalLine{area.right, top, area.right + GridRows::kGridLineWidth, top + GridRows::kRowPitch};
-            fill(canvas, verticalLine, COLOR_BTNSHADOW);
-            left = verticalLine.right;
+            ::ExtTextOutA(canvas, scale_.toPixels(left + kTextIndent - scrollX_), scale_.toPixels(top + kTextIndent),
+                          ETO_OPAQUE | ETO_CLIPPED, &area, text.data(), static_cast<UINT>(text.size()), nullptr);
+            fill(canvas, pixels(right, top, right + GridRows::kGridLineWidth, rowBottom), COLOR_BTNSHADOW);
+            left = right + GridRows::kGridLineWidth;
         }
-        const RECT horizontalLine{0, top + GridRows::kDefaultRowHeight, left, top + GridRows::kRowPitch};
-        fill(canvas, horizontalLine, COLOR_BTNSHADOW);
+        fill(canvas, pixels(0, cellBottom, left, rowBottom), COLOR_BTNSHADOW);
         if (focused && row == rows_.focusedRow()) {
-            RECT focus{-scrollX_, top, left - GridRows::kGridLineWidth, top + GridRows::kDefaultRowHeight};
+            const RECT focus = pixels(0, top, left - GridRows::kGridLineWidth, cellBottom);
             ::DrawFocusRect(canvas, &focus);
         }
     };

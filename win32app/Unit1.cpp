@@ -3,6 +3,7 @@
 #include "DesktopCentring.h"
 #include "ErrorBox.h"
 #include "MenuAccessKeys.h"
+#include "WindowDpi.h"
 
 #include <windowsx.h>
 
@@ -15,36 +16,24 @@ tervane::HiddenNameList* HideList = nullptr;
 
 namespace {
 
-constexpr char kFormClassName[] = "TForm1";
+const tervane::win32::WindowClass kFormClass{"TForm1", 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), "MAINICON"};
+constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // Where the stored form places the window before it is centred.
 constexpr int kStoredLeft = 347;
 constexpr int kStoredTop = 105;
+// Sent when the window's DPI changes (Windows 8.1 on), which the headers
+// of the oldest Windows the program runs on leave out.
+constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
 
-void registerFormClass(HINSTANCE instance, WNDPROC procedure) {
-    WNDCLASSEXA windowClass{};
-    if (::GetClassInfoExA(instance, kFormClassName, &windowClass)) {
-        return;
-    }
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.hIcon = static_cast<HICON>(::LoadImageA(instance, "MAINICON", IMAGE_ICON, 32, 32, 0));
-    windowClass.hIconSm = static_cast<HICON>(::LoadImageA(instance, "MAINICON", IMAGE_ICON, 16, 16, 0));
-    windowClass.lpszClassName = kFormClassName;
-    if (::RegisterClassExA(&windowClass) == 0) {
-        throw std::runtime_error("Cannot register the window class");
-    }
-}
-
-HFONT pixelFont(const char* face, int pixelHeight, DWORD charset) {
-    return ::CreateFontA(-pixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
-                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
+// A font whose characters are `units` high, at `scale`.
+HFONT unitFont(const char* face, int units, DWORD charset, tervane::win32::DpiScale scale) {
+    return ::CreateFontA(-scale.toFontPixels(units), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset,
+                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
 }
 
 HMENU popupMenu(const std::vector<std::pair<UINT, std::string>>& items) {
     std::vector<std::string> captions;
+    captions.reserve(items.size());
     for (const auto& item : items) {
         captions.push_back(item.second);
     }
@@ -60,32 +49,32 @@ HMENU popupMenu(const std::vector<std::pair<UINT, std::string>>& items) {
     return menu;
 }
 
-// An error in a handler is shown, and the program goes on.
+}  // namespace
+
 template <typename Handler>
-void guarded(Handler handler) {
+void TForm1::guarded(Handler handler) const {
     try {
         handler();
     } catch (const std::exception& error) {
-        tervane::win32::showErrorBox(error.what());
+        tervane::win32::showErrorBox(Handle, error.what());
     }
 }
-
-}  // namespace
 
 TForm1::TForm1(HINSTANCE instance) : TForm1(instance, tervane::makePlatformBackends()) {}
 
 TForm1::TForm1(HINSTANCE instance, tervane::PlatformBackends backends) {
     Form1 = this;
-    registerFormClass(instance, &windowProcedure);
-    formFont_ = pixelFont("MS Sans Serif", 10, DEFAULT_CHARSET);
-    gridFont_ = pixelFont("MS Serif", 11, ANSI_CHARSET);
-    Handle = ::CreateWindowExA(0, kFormClassName, "Tervane", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, kStoredLeft,
-                               kStoredTop, kWidth, kHeight, nullptr, nullptr, instance, this);
-    if (Handle == nullptr) {
-        throw std::runtime_error("Cannot create the window");
-    }
+    createWindow(instance, kFormClass, 0, "Tervane", kFormStyle, {kStoredLeft, kStoredTop, kStoredLeft, kStoredTop},
+                 nullptr);
+    Handle = handle();
     try {
-        sgProcs = std::make_unique<tervane::win32::StringGrid>(Handle, gridFont_);
+        // Sized once its monitor, and so its DPI, is known.
+        scale_ = tervane::win32::windowDpi(Handle);
+        createFonts();
+        const SIZE outer = tervane::win32::outerSizeFor({scale_.toPixels(kClientWidth), scale_.toPixels(kClientHeight)},
+                                                        kFormStyle, 0, scale_);
+        ::SetWindowPos(Handle, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        sgProcs = std::make_unique<tervane::win32::StringGrid>(Handle, gridFont_, scale_);
         controller_ = std::make_unique<tervane::ProcessTableController>(*sgProcs, std::move(backends));
         layOut();
         createMenus();
@@ -95,8 +84,8 @@ TForm1::TForm1(HINSTANCE instance, tervane::PlatformBackends backends) {
         }
     } catch (...) {
         // No message may reach a window whose object never came to be.
-        ::SetWindowLongPtrA(Handle, GWLP_USERDATA, 0);
-        ::DestroyWindow(Handle);
+        destroyWindow();
+        deleteFonts();
         throw;
     }
     // An error in FormCreate does not stop the window from being built.
@@ -111,10 +100,8 @@ TForm1::~TForm1() {
     sgProcs.reset();
     ::DestroyMenu(PopupMenu1);
     ::DestroyMenu(PopupMenu2);
-    ::SetWindowLongPtrA(Handle, GWLP_USERDATA, 0);
-    ::DestroyWindow(Handle);
-    ::DeleteObject(formFont_);
-    ::DeleteObject(gridFont_);
+    destroyWindow();
+    deleteFonts();
     if (Form1 == this) {
         Form1 = nullptr;
     }
@@ -147,12 +134,12 @@ void TForm1::createMenus() {
 void TForm1::bindGrid() {
     tervane::ProcessTableController& controller = *controller_;
     // The user's input on the grid, and its drawing, go to the controller.
-    sgProcs->onLeftPress = [&controller](int y, bool inColumns, bool extend) {
+    sgProcs->onLeftPress = [this, &controller](int y, bool inColumns, bool extend) {
         guarded([&] { controller.leftPress(y, inColumns, extend); });
     };
-    sgProcs->onLeftDrag = [&controller](int y) { guarded([&] { controller.dragTo(y); }); };
+    sgProcs->onLeftDrag = [this, &controller](int y) { guarded([&] { controller.dragTo(y); }); };
     sgProcs->onLeftRelease = [&controller] { controller.leftRelease(); };
-    sgProcs->onRowKey = [&controller](tervane::GridKey key, bool extend) {
+    sgProcs->onRowKey = [this, &controller](tervane::GridKey key, bool extend) {
         guarded([&] { controller.key(key, extend); });
     };
     sgProcs->onFrameDrawn = [&controller] { controller.frameDrawn(); };
@@ -169,11 +156,39 @@ void TForm1::bindGrid() {
     };
 }
 
+void TForm1::createFonts() {
+    formFont_ = unitFont("MS Sans Serif", 10, DEFAULT_CHARSET, scale_);
+    gridFont_ = unitFont("MS Serif", 11, ANSI_CHARSET, scale_);
+}
+
+void TForm1::deleteFonts() {
+    ::DeleteObject(formFont_);
+    ::DeleteObject(gridFont_);
+    formFont_ = gridFont_ = nullptr;
+}
+
+void TForm1::changeScale(tervane::win32::DpiScale scale, const RECT& suggested) {
+    if (scale != scale_) {
+        const HFONT oldFormFont = formFont_;
+        const HFONT oldGridFont = gridFont_;
+        scale_ = scale;
+        createFonts();
+        sgProcs->setScale(scale_, gridFont_);
+        ::DeleteObject(oldFormFont);
+        ::DeleteObject(oldGridFont);
+    }
+    // Windows suggests the place and size that keep the window's size in
+    // units; the new size lays the grid out again.
+    ::SetWindowPos(Handle, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    layOut();
+}
+
 void TForm1::layOut() {
     RECT client;
     ::GetClientRect(Handle, &client);
-    ::MoveWindow(sgProcs->handle(), 0, kStripHeight, client.right, std::max<LONG>(0, client.bottom - kStripHeight),
-                 TRUE);
+    const int strip = scale_.toPixels(kStripHeight);
+    ::MoveWindow(sgProcs->handle(), 0, strip, client.right, std::max<LONG>(0, client.bottom - strip), TRUE);
 }
 
 void TForm1::popUp(HMENU menu, POINT at) {
@@ -206,17 +221,6 @@ void TForm1::command(UINT item) {
     }
 }
 
-LRESULT CALLBACK TForm1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-        form->Handle = window;
-        ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<TForm1*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-    return form != nullptr ? form->handleMessage(message, wParam, lParam)
-                           : ::DefWindowProcA(window, message, wParam, lParam);
-}
-
 LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_TIMER:
@@ -234,6 +238,12 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             layOut();
         }
         return 0;
+    case kDpiChanged:
+        // Moved onto a monitor of another DPI, or the user changed the scale.
+        if (sgProcs) {
+            changeScale(tervane::win32::DpiScale(HIWORD(wParam)), *reinterpret_cast<const RECT*>(lParam));
+        }
+        return 0;
     case WM_SETFOCUS:
         // The grid is the window's only control that takes the focus.
         if (sgProcs) {
@@ -246,7 +256,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         if (lParam == -1) {
             at = {0, 0};
-            ::ClientToScreen(Handle, &at);
+            ::ClientToScreen(handle(), &at);
         }
         popUp(PopupMenu2, at);
         return 0;
@@ -260,7 +270,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     default:
-        return ::DefWindowProcA(Handle, message, wParam, lParam);
+        return defaultHandling(message, wParam, lParam);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BaseWindow.h"
+#include "DpiScale.h"
 #include "StringGrid.h"
 #include "controller/ProcessTableController.h"
 #include "monitor/HiddenNameList.h"
@@ -17,7 +19,7 @@ enum TFormStyle { fsNormal = 0, fsStayOnTop = 3 };
 // menus, with the same handlers as the Linux window. It draws, and hands the
 // timer, the user's input on the grid and the grid's commands to its
 // ProcessTableController.
-class TForm1 {
+class TForm1 : public tervane::win32::BaseWindow {
 public:
     // Menu item identifiers, as the menus send them in WM_COMMAND.
     enum MenuItem : UINT {
@@ -30,21 +32,23 @@ public:
         Cancel2,
         Exit1,
     };
-    static constexpr UINT_PTR Timer1 = 1;
+    // The timer keeps the form's name for it, as the handlers do.
+    static constexpr UINT_PTR Timer1 = 1;  // NOLINT(readability-identifier-naming)
     static constexpr UINT kRefreshIntervalMs = 700;
+    // In units, pixels at 96 dpi (DpiScale): the bare strip above the grid,
+    // and the client area the window opens with.
     static constexpr int kStripHeight = 16;
-    static constexpr int kWidth = 339;
-    static constexpr int kHeight = 285;
+    static constexpr int kClientWidth = 331;
+    static constexpr int kClientHeight = 258;
 
     explicit TForm1(HINSTANCE instance);
     TForm1(HINSTANCE instance, tervane::PlatformBackends backends);
-    virtual ~TForm1();
-    TForm1(const TForm1&) = delete;
-    TForm1& operator=(const TForm1&) = delete;
+    ~TForm1() override;
 
     // Centres the window on the whole desktop and shows it: once, at start.
     void Show();
 
+    // The window, as handle() gives it, under the name the form's code knows.
     HWND Handle = nullptr;
     std::unique_ptr<tervane::win32::StringGrid> sgProcs;
     HMENU PopupMenu1 = nullptr;
@@ -66,18 +70,29 @@ public:
 
     // What the grid's commands act on, and by which rule.
     const tervane::ProcessTableController& controller() const { return *controller_; }
+    // The DPI the window is laid out and drawn at.
+    tervane::win32::DpiScale scale() const { return scale_; }
 
 private:
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Runs a handler; an error in it is shown over the window, and the
+    // program goes on.
+    template <typename Handler>
+    void guarded(Handler handler) const;
     void createMenus();
     void bindGrid();
+    void createFonts();
+    void deleteFonts();
+    // The window's DPI is now `scale`, and Windows suggests `suggested` for
+    // its frame.
+    void changeScale(tervane::win32::DpiScale scale, const RECT& suggested);
     void layOut();
     void command(UINT item);
     void popUp(HMENU menu, POINT at);
     void releaseHideList();
 
     std::unique_ptr<tervane::ProcessTableController> controller_;
+    tervane::win32::DpiScale scale_;
     HFONT formFont_ = nullptr;
     HFONT gridFont_ = nullptr;
 };

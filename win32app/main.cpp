@@ -23,7 +23,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
             ::DispatchMessageA(&message);
         }
     } catch (const std::exception& error) {
-        tervane::win32::showErrorBox(error.what());
+        tervane::win32::showErrorBox(nullptr, error.what());
     }
     return 0;
 }

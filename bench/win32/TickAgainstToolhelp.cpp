@@ -1,8 +1,13 @@
 // One tick of the native window against a bare ToolHelp walk of the same
-// processes, side by side, in interleaved repetitions.
-//   tick_against_toolhelp [EXTRA_PROCESSES] [REPETITIONS]
-// EXTRA_PROCESSES idle copies of this program are started first (and ended
-// through their own handles at the end).
+// processes, side by side, in interleaved repetitions; wall time, since
+// under Wine much of either is spent in the Wine server. Beside them, the
+// walk that also opens every process for its creation time, as each tick
+// did before creation times were read only for the processes chosen.
+//   tick_against_toolhelp [REPETITIONS]
+// Prints the medians and one line for bench/run-windows:
+//   RESULT processes=P walk_ms=W tick_ms=T ratio=T/W opening_walk_ms=O
+// The processes listed are whatever runs: bench/run-windows starts its idle
+// ones (idle_processes) first.
 #include "win32app/Unit1.h"
 
 // clang-format off
@@ -14,24 +19,43 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The least any ToolHelp reader does: walk every entry once.
-int bareToolhelpWalk() {
+// Walks every entry of a fresh ToolHelp snapshot once, handing each to
+// `visit`; gives the number of entries.
+template <typename Visit>
+int toolhelpWalk(Visit visit) {
     const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof(entry);
     int count = 0;
     for (BOOL more = ::Process32First(snapshot, &entry); more; more = ::Process32Next(snapshot, &entry)) {
+        visit(entry);
         ++count;
     }
     ::CloseHandle(snapshot);
     return count;
+}
+
+// The least any ToolHelp reader does.
+int bareToolhelpWalk() {
+    return toolhelpWalk([](const PROCESSENTRY32&) {});
+}
+
+// The walk, and for every entry OpenProcess, GetProcessTimes and CloseHandle.
+int walkOpeningEveryProcess() {
+    return toolhelpWalk([](const PROCESSENTRY32& entry) {
+        const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (process != nullptr) {
+            FILETIME creation{}, exit{}, kernel{}, user{};
+            ::GetProcessTimes(process, &creation, &exit, &kernel, &user);
+            ::CloseHandle(process);
+        }
+    });
 }
 
 double medianMs(std::vector<double> samples) {
@@ -39,57 +63,42 @@ double medianMs(std::vector<double> samples) {
     return samples[samples.size() / 2];
 }
 
-std::vector<HANDLE> startIdleCopies(int count) {
-    char self[MAX_PATH];
-    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::vector<HANDLE> started;
-    for (int i = 0; i < count; ++i) {
-        std::string commandLine = std::string("\"") + self + "\" idle";
-        STARTUPINFOA startup{};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION info{};
-        if (::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                             &info)) {
-            ::CloseHandle(info.hThread);
-            started.push_back(info.hProcess);
-        }
-    }
-    return started;
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "idle") {
-        ::Sleep(5 * 60 * 1000);
-        return 0;
-    }
-    const int extra = argc > 1 ? std::atoi(argv[1]) : 0;
-    const int repetitions = argc > 2 ? std::atoi(argv[2]) : 200;
-    const std::vector<HANDLE> idle = startIdleCopies(extra);
-    ::Sleep(1000);
-
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    // The program's own window, shown, so that a tick's rows are painted.
     TForm1 form(::GetModuleHandleA(nullptr));
+    form.Show();
     std::vector<double> ticks;
     std::vector<double> walks;
+    std::vector<double> openingWalks;
     int processes = 0;
     for (int i = 0; i < repetitions; ++i) {
         const auto walkStart = Clock::now();
         processes = bareToolhelpWalk();
-        walks.push_back(std::chrono::duration<double, std::milli>(Clock::now() - walkStart).count());
+        walks.push_back(msSince(walkStart));
+        const auto openingStart = Clock::now();
+        walkOpeningEveryProcess();
+        openingWalks.push_back(msSince(openingStart));
+        // The timer's handler, then the paint it asks for.
         const auto tickStart = Clock::now();
         form.Timer1Timer(nullptr);
-        ticks.push_back(std::chrono::duration<double, std::milli>(Clock::now() - tickStart).count());
+        ::UpdateWindow(form.sgProcs->handle());
+        ticks.push_back(msSince(tickStart));
     }
-    const double tick = medianMs(ticks);
     const double walk = medianMs(walks);
-    std::printf("processes %d, extra %d, repetitions %d: bare ToolHelp walk %.3f ms, tick %.3f ms, tick / walk %.2f\n",
-                processes, extra, repetitions, walk, tick, tick / walk);
-    HideList.reset();
-    for (const HANDLE process : idle) {
-        ::TerminateProcess(process, 0);
-        ::WaitForSingleObject(process, INFINITE);
-        ::CloseHandle(process);
-    }
+    const double tick = medianMs(ticks);
+    const double openingWalk = medianMs(openingWalks);
+    std::printf(
+        "%d processes, %d repetitions: bare ToolHelp walk %.3f ms, tick %.3f ms, walk opening every process %.3f ms "
+        "(medians)\n",
+        processes, repetitions, walk, tick, openingWalk);
+    std::printf("RESULT processes=%d walk_ms=%.3f tick_ms=%.3f ratio=%.3f opening_walk_ms=%.3f\n", processes, walk,
+                tick, tick / walk, openingWalk);
     return 0;
 }

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -29,27 +28,6 @@ using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 
 std::uint64_t toUint64(const FILETIME& time) {
     return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
-
-// The creation time of the process that holds `processId`, when it can be
-// opened for a query and was there when the snapshot was taken: a later one
-// has taken the identifier of a listed process that ended meanwhile.
-std::optional<std::uint64_t> creationTime(DWORD processId, std::uint64_t snapshotTime) {
-    // Identifier 0 never reaches a call: it is never ended anyway.
-    if (processId == 0) {
-        return std::nullopt;
-    }
-    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-    if (process == nullptr) {
-        return std::nullopt;
-    }
-    FILETIME creation{}, exit{}, kernel{}, user{};
-    const bool known = ::GetProcessTimes(process, &creation, &exit, &kernel, &user) != FALSE;
-    ::CloseHandle(process);
-    if (!known || toUint64(creation) > snapshotTime) {
-        return std::nullopt;
-    }
-    return toUint64(creation);
 }
 
 class ToolhelpSnapshot final : public ProcessSnapshot {
@@ -74,7 +52,10 @@ private:
         // Zero-terminated, but never read past the field.
         const std::string_view field(record_.szExeFile, sizeof(record_.szExeFile));
         entry.exeFile.assign(field.substr(0, field.find('\0')));
-        entry.startTime = creationTime(record_.th32ProcessID, takenAt_);
+        // Opening every process for its creation time would cost more than
+        // the walk: it is read for the processes the user chooses.
+        entry.startTime.reset();
+        entry.listedAt = takenAt_;
         return true;
     }
 
@@ -87,6 +68,9 @@ private:
 }  // namespace
 
 std::unique_ptr<ProcessSnapshot> ToolhelpSnapshotSource::takeSnapshot() {
+    // Read before the snapshot, so that a process created at or after this
+    // time may be a later one under a listed identifier and is never taken
+    // for the listed one (Win32ProcessControl::identify).
     FILETIME now{};
     ::GetSystemTimeAsFileTime(&now);
     const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);

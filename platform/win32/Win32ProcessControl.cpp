@@ -2,20 +2,45 @@
 
 #include <windows.h>
 
+#include <optional>
+
 namespace tervane::win32 {
 namespace {
 
-HANDLE toHandle(ProcessHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+// The opaque handle is the process handle's value, which is a pointer type.
+HANDLE toHandle(ProcessHandle handle) {
+    return reinterpret_cast<HANDLE>(handle);  // NOLINT(performance-no-int-to-ptr)
+}
 
-bool createdAt(HANDLE process, std::uint64_t creationTime) {
+std::optional<std::uint64_t> creationTime(HANDLE process) {
     FILETIME creation{}, exit{}, kernel{}, user{};
     if (::GetProcessTimes(process, &creation, &exit, &kernel, &user) == FALSE) {
-        return false;
+        return std::nullopt;
     }
-    return ((static_cast<std::uint64_t>(creation.dwHighDateTime) << 32) | creation.dwLowDateTime) == creationTime;
+    return (static_cast<std::uint64_t>(creation.dwHighDateTime) << 32) | creation.dwLowDateTime;
 }
 
 }  // namespace
+
+ProcessIdentity Win32ProcessControl::identify(const ProcessIdentity& listed) {
+    // Identifier 0 never reaches a call: it is never ended anyway.
+    if (listed.startTime || listed.listedAt == 0 || listed.processId == 0) {
+        return listed;
+    }
+    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, listed.processId);
+    if (process == nullptr) {
+        return listed;
+    }
+    const std::optional<std::uint64_t> created = creationTime(process);
+    ::CloseHandle(process);
+    ProcessIdentity known = listed;
+    // Creation times and the clock move in coarse steps: a process created
+    // in the step the snapshot was taken in may have come after it.
+    if (created && *created < listed.listedAt) {
+        known.startTime = created;
+    }
+    return known;
+}
 
 // OpenProcess gives a null handle, never INVALID_HANDLE_VALUE, when it
 // refuses, which is kNoProcessHandle.
@@ -28,7 +53,7 @@ ProcessHandle Win32ProcessControl::openForTermination(const ProcessIdentity& pro
     if (handle == nullptr) {
         return kNoProcessHandle;
     }
-    if (!createdAt(handle, *process.startTime)) {
+    if (creationTime(handle) != process.startTime) {
         ::CloseHandle(handle);
         return kNoProcessHandle;
     }

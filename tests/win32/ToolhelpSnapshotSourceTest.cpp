@@ -5,6 +5,7 @@
 #include "tests/fakes/RecordingGrid.h"
 #include "tests/win32/ChildProcess.h"
 #include "tests/win32/HandleLeakProbe.h"
+#include "tests/win32/SnapshotEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,15 @@ namespace tervane::win32 {
 namespace {
 
 using testing::ChildProcess;
+using testing::findInSnapshot;
 using testing::HandleLeakProbe;
 using testing::kChildFileName;
 using testing::RecordingGrid;
 
-std::optional<ProcessEntry> findInSnapshot(ToolhelpSnapshotSource& source, std::uint32_t processId) {
-    const auto snapshot = source.takeSnapshot();
-    if (!snapshot) {
-        return std::nullopt;
-    }
-    ProcessEntry entry;
-    for (bool more = snapshot->first(entry); more; more = snapshot->next(entry)) {
-        if (entry.processId == processId) {
-            return entry;
-        }
-    }
-    return std::nullopt;
+std::uint64_t systemTimeNow() {
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    return (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
 }
 
 class ToolhelpChildTest : public ::testing::TestWithParam<unsigned> {};
@@ -40,13 +34,17 @@ TEST_P(ToolhelpChildTest, ListsAChildWithItsParentNameAndThreads) {
     ChildProcess child(extraThreads);
     ASSERT_TRUE(child.ready());
     ToolhelpSnapshotSource source;
+    const std::uint64_t before = systemTimeNow();
     const auto entry = findInSnapshot(source, child.id());
+    const std::uint64_t after = systemTimeNow();
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->parentProcessId, ::GetCurrentProcessId());
     EXPECT_EQ(entry->threadCount, 1 + extraThreads);
-    FILETIME creation{}, exit{}, kernel{}, user{};
-    ASSERT_TRUE(::GetProcessTimes(child.handle(), &creation, &exit, &kernel, &user));
-    EXPECT_EQ(entry->startTime, (static_cast<std::uint64_t>(creation.dwHighDateTime) << 32) | creation.dwLowDateTime);
+    // No process is opened for its creation time: the entry says when it
+    // was listed instead.
+    EXPECT_EQ(entry->startTime, std::nullopt);
+    EXPECT_GE(entry->listedAt, before);
+    EXPECT_LE(entry->listedAt, after);
     EXPECT_TRUE(ansiNamesEqualIgnoringCase(removeDirectory(entry->exeFile, kWin32ExecutableNameRule), kChildFileName))
         << entry->exeFile;
 }

@@ -1,12 +1,10 @@
 #include "platform/win32/Win32ProcessControl.h"
 
-#include "monitor/ProcessTableRefresh.h"
 #include "monitor/SelectedRowCommands.h"
-#include "platform/win32/AnsiTextRules.h"
-#include "tests/fakes/ListedSnapshotSource.h"
-#include "tests/fakes/RecordingGrid.h"
+#include "platform/win32/ToolhelpSnapshotSource.h"
 #include "tests/win32/ChildProcess.h"
 #include "tests/win32/HandleLeakProbe.h"
+#include "tests/win32/SnapshotEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +12,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +20,8 @@ namespace tervane::win32 {
 namespace {
 
 using testing::ChildProcess;
+using testing::findInSnapshot;
 using testing::HandleLeakProbe;
-using testing::ListedSnapshotSource;
-using testing::RecordingGrid;
 
 std::uint64_t creationTime(HANDLE process) {
     FILETIME creation{}, exit{}, kernel{}, user{};
@@ -33,6 +31,14 @@ std::uint64_t creationTime(HANDLE process) {
 
 ProcessIdentity identityOf(const ChildProcess& child) { return {child.id(), creationTime(child.handle())}; }
 
+// The child as a fresh snapshot lists it: by its identifier, and when it
+// was listed.
+ProcessIdentity listedBySnapshot(const ChildProcess& child) {
+    ToolhelpSnapshotSource source;
+    const std::optional<ProcessEntry> entry = findInSnapshot(source, child.id());
+    return entry ? ProcessIdentity{entry->processId, entry->startTime, entry->listedAt} : ProcessIdentity{};
+}
+
 void endThroughTheControl(Win32ProcessControl& control, const ChildProcess& child) {
     const ProcessHandle handle = control.openForTermination(identityOf(child));
     ASSERT_NE(handle, kNoProcessHandle);
@@ -40,28 +46,15 @@ void endThroughTheControl(Win32ProcessControl& control, const ChildProcess& chil
     control.release(handle);
 }
 
-// The table's row, as the command takes it: the process listed there.
-std::vector<ListedProcess> listedRows(ListedSnapshotSource& source) {
-    RecordingGrid grid;
-    ListedProcesses listed;
-    refreshProcessTable(source, grid, listed, HiddenNameList(), kWin32ExecutableNameRule);
-    std::vector<ListedProcess> rows;
-    for (int row = 1; row < grid.rowCount(); ++row) {
-        if (const ListedProcess* shown = listed.atRow(row)) {
-            rows.push_back(*shown);
-        }
-    }
-    return rows;
-}
-
+// The child listed by the snapshot, identified as the user chooses it, and
+// ended by the command.
 void endThroughTheCommand(Win32ProcessControl& control, const ChildProcess& child) {
-    ListedSnapshotSource source;
-    source.entries = {{0, 0, 1, "[System Process]", std::nullopt},
-                      {child.id(), 1, 1, "child.exe", identityOf(child).startTime}};
-    const std::vector<ListedProcess> targets = listedRows(source);
+    const ProcessIdentity listed = listedBySnapshot(child);
+    ASSERT_EQ(listed.processId, child.id());
+    const std::vector<ListedProcess> targets{{control.identify(listed), "sleeping_child.exe"}};
     // Nothing but this test's own child may be a target when the command runs.
-    ASSERT_EQ(targets.size(), 2u);
-    ASSERT_EQ(targets[1].process, identityOf(child));
+    ASSERT_EQ(targets[0].process.processId, child.id());
+    ASSERT_EQ(targets[0].process.startTime, identityOf(child).startTime);
     terminateProcesses(targets, control);
 }
 
@@ -138,39 +131,94 @@ TEST(Win32ProcessControlTest, PassesOverAnotherCreationTimeOrAnUnknownOne) {
     EXPECT_EQ(::WaitForSingleObject(child.handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT));  // still running
 }
 
-// A listed child ends and a new child gets its identifier before the next
-// refresh: the command chosen on the old row leaves the new child alone.
-TEST(Win32PidReuseTest, ANewProcessUnderTheListedIdentifierIsPassedOver) {
+struct IdentifyCase {
+    const char* name;
+    // When the process was listed, against its creation time; nothing for
+    // a snapshot that read the start time itself.
+    std::optional<std::int64_t> listedAfterCreation;
+    bool identified;
+};
+void PrintTo(const IdentifyCase& c, std::ostream* out) { *out << c.name; }
+
+class IdentifyTest : public ::testing::TestWithParam<IdentifyCase> {};
+
+// Creation times and the clock move in coarse steps: a process created in
+// the step its listing was taken in may have come after the listing.
+TEST_P(IdentifyTest, TakesTheCreationTimeOfAProcessCreatedStrictlyBeforeItWasListed) {
+    const IdentifyCase& c = GetParam();
+    ChildProcess child(0);
+    ASSERT_TRUE(child.ready());
+    const std::uint64_t created = *identityOf(child).startTime;
+    Win32ProcessControl control;
+    const HandleLeakProbe probe;
+    const std::uint64_t listedAt = c.listedAfterCreation ? created + *c.listedAfterCreation : 0;
+    const ProcessIdentity known = control.identify({child.id(), std::nullopt, listedAt});
+    EXPECT_FALSE(probe.leaked());
+    EXPECT_EQ(known.processId, child.id());
+    EXPECT_EQ(known.listedAt, listedAt);
+    EXPECT_EQ(known.startTime, c.identified ? std::optional<std::uint64_t>(created) : std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Listings, IdentifyTest,
+                         ::testing::Values(IdentifyCase{"ListedAfterItsCreation", 1, true},
+                                           IdentifyCase{"ListedLongAfter", 10'000'000, true},
+                                           IdentifyCase{"ListedInTheStepItWasCreatedIn", 0, false},
+                                           IdentifyCase{"CreatedAfterItWasListed", -1, false},
+                                           IdentifyCase{"ListingTimeUnknown", std::nullopt, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Win32ProcessControlTest, IdentifiesWithoutASystemCallIdentifierZeroOrAStartTimeAlreadyKnown) {
+    Win32ProcessControl control;
+    // The last error left as it was shows that no call was made.
+    constexpr DWORD kUntouched = 0x20000042;
+    for (const ProcessIdentity& listed : {ProcessIdentity{0, std::nullopt, 5000}, ProcessIdentity{4242, 17, 5000}}) {
+        ::SetLastError(kUntouched);
+        EXPECT_EQ(control.identify(listed), listed);
+        EXPECT_EQ(::GetLastError(), kUntouched);
+    }
+}
+
+// A listed child ends and a new child gets its identifier: chosen now, the
+// row names no process; chosen before and commanded now, the command passes
+// the new child over.
+TEST(Win32PidReuseTest, ANewProcessUnderTheListedIdentifierIsNeitherIdentifiedNorEnded) {
     // The system hands identifiers out again in its own time, Wine only once
     // hundreds of identifiers are free: start and end children until a new
     // one gets the identifier of one that ended.
-    std::map<DWORD, ProcessIdentity> ended;
+    Win32ProcessControl control;
+    struct Ended {
+        ProcessIdentity listed;
+        ProcessIdentity chosen;
+    };
+    std::map<DWORD, Ended> ended;
     std::deque<std::unique_ptr<ChildProcess>> running;
-    ProcessIdentity listed;
+    Ended old;
     std::unique_ptr<ChildProcess> successor;
     for (int attempt = 0; attempt < 600 && !successor; ++attempt) {
         auto child = std::make_unique<ChildProcess>(0);
         ASSERT_TRUE(child->ready());
         if (const auto found = ended.find(child->id()); found != ended.end()) {
-            listed = found->second;
+            old = found->second;
             successor = std::move(child);
             break;
         }
         running.push_back(std::move(child));
         if (running.size() > 4) {
-            ended[running.front()->id()] = identityOf(*running.front());
+            const ProcessIdentity listed = listedBySnapshot(*running.front());
+            ended[running.front()->id()] = {listed, control.identify(listed)};
             running.pop_front();  // ends it and frees its identifier
         }
     }
     if (!successor) {
         GTEST_SKIP() << "no identifier was handed out again";
     }
-    std::cout << "identifier " << listed.processId << " handed out again" << std::endl;
-    ASSERT_NE(identityOf(*successor).startTime, listed.startTime);
-    ListedSnapshotSource source;
-    source.entries = {{listed.processId, 1, 1, "child.exe", listed.startTime}};
-    Win32ProcessControl control;
-    terminateProcesses(listedRows(source), control);
+    std::cout << "identifier " << old.listed.processId << " handed out again" << std::endl;
+    ASSERT_TRUE(old.chosen.startTime.has_value());
+    ASSERT_NE(identityOf(*successor).startTime, old.chosen.startTime);
+
+    EXPECT_EQ(control.identify(old.listed).startTime, std::nullopt);
+    terminateProcesses({{control.identify(old.listed), "sleeping_child.exe"}, {old.chosen, "sleeping_child.exe"}},
+                       control);
     EXPECT_EQ(::WaitForSingleObject(successor->handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT));  // still running
 }
 

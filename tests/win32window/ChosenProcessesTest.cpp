@@ -73,7 +73,7 @@ TEST_P(MovedRowsTest, EndsTheChildChosenNotTheOneARefreshMovedUnderTheHighlight)
         break;
     case Ask::RightPress:
         // The press alone: its release would open the menu's own loop.
-        pressAt(WM_RBUTTONDOWN, MK_RBUTTON, 30, rowY(2));
+        pressAt(WM_RBUTTONDOWN, MK_RBUTTON, pixels(30), rowY(2));
         break;
     case Ask::KeyDownThenMenuKey:
         clickRow(1);
@@ -175,9 +175,9 @@ TEST_F(ChosenProcessesTest, ABlockCutByARefreshEndsOnlyTheChildStillHighlighted)
     for (const ChildProcess* child : {&first, &second, &third}) {
         ASSERT_GT(waitForRow(child->id()), 0);
     }
-    pressAt(WM_LBUTTONDOWN, MK_LBUTTON, 30, rowY(1));
-    ::SendMessageA(gridWindow(), WM_MOUSEMOVE, MK_LBUTTON, at(30, rowY(3)));
-    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, rowY(3)));
+    pressAt(WM_LBUTTONDOWN, MK_LBUTTON, pixels(30), rowY(1));
+    ::SendMessageA(gridWindow(), WM_MOUSEMOVE, MK_LBUTTON, at(pixels(30), rowY(3)));
+    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(pixels(30), rowY(3)));
     ASSERT_EQ(grid().selectedRows(), (std::vector<int>{1, 2, 3}));
     const std::string focused = grid().text(2, kColumnId);
 
@@ -206,7 +206,7 @@ TEST_F(ChosenProcessesTest, AfterHideSelectedTheMenuKeysTerminateEndsNothing) {
     backends.children->insert({first.id(), second.id()});
     ASSERT_GT(waitForRow(first.id()), 0);
     ASSERT_GT(waitForRow(second.id()), 0);
-    pressAt(WM_RBUTTONDOWN, MK_RBUTTON, 30, rowY(1));
+    pressAt(WM_RBUTTONDOWN, MK_RBUTTON, pixels(30), rowY(1));
     choose(TForm1::HideSelected1);
     // Both children run the one executable: both go.
     ASSERT_TRUE(pumpUntil([&] { return grid().itemCount() == 1 && grid().text(0, kColumnId).empty(); }, 5000));
@@ -246,8 +246,8 @@ TEST_F(ChosenProcessesTest, ADoubleClickOnAFrameNotYetDrawnEndsWhatTheScreenShow
     // The timer's handler alone: nothing is drawn until messages are handled.
     form->Timer1Timer(nullptr);
     ASSERT_NE(grid().text(1, kColumnId), std::to_string(shownId));
-    ::SendMessageA(gridWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at(30, rowY(2)));
-    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, rowY(2)));
+    ::SendMessageA(gridWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at(pixels(30), rowY(2)));
+    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(pixels(30), rowY(2)));
     secondClickAt(rowY(2));
 
     EXPECT_EQ(backends.control->opened, Ids{shownId});

@@ -1,5 +1,9 @@
 // tervane.exe itself, run as an outside program would meet it.
 #include "WindowTestSupport.h"
+#include "win32app/SystemFunction.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace tervane::testing {
 namespace {
@@ -179,6 +183,48 @@ TEST(ProgramVersionTest, CarriesFileVersion1010AndTheDescriptionApplication) {
         ::DestroyIcon(static_cast<HICON>(icon));
     }
     ::FreeLibrary(image);
+}
+
+// The manifest, read as Windows reads it before the program starts: one it
+// refused would stop the program from starting at all.
+TEST(ProgramManifestTest, AsksForTheCommonControls6AndPerMonitorDpiAwareness) {
+    const std::string path = programPath();
+    ACTCTXA request{};
+    request.cbSize = sizeof(request);
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.lpSource = path.c_str();
+    request.lpResourceName = MAKEINTRESOURCEA(1);
+    const HANDLE context = ::CreateActCtxA(&request);
+    ASSERT_NE(context, INVALID_HANDLE_VALUE);
+
+    ULONG_PTR cookie = 0;
+    ASSERT_TRUE(::ActivateActCtx(context, &cookie));
+    // The common controls come from the side-by-side assembly of version 6,
+    // not from the system directory's version 5.
+    const HMODULE controls = ::LoadLibraryA("comctl32.dll");
+    ASSERT_NE(controls, nullptr);
+    char loaded[MAX_PATH] = {};
+    ::GetModuleFileNameA(controls, loaded, MAX_PATH);
+    std::string file = loaded;
+    std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_NE(file.find("\\winsxs\\"), std::string::npos) << loaded;
+    EXPECT_NE(file.find("microsoft.windows.common-controls_6595b64144ccf1df_6."), std::string::npos) << loaded;
+    ::FreeLibrary(controls);
+    ::DeactivateActCtx(0, cookie);
+
+    // Windows 7 and later read the settings; Vista asks for none of them.
+    using QuerySettings = BOOL(WINAPI*)(DWORD, HANDLE, PCWSTR, PCWSTR, PWSTR, SIZE_T, SIZE_T*);
+    const auto querySettings = win32::systemFunction<QuerySettings>("kernel32.dll", "QueryActCtxSettingsW");
+    ASSERT_NE(querySettings, nullptr);
+    const auto setting = [&](const wchar_t* space, const wchar_t* name) {
+        wchar_t value[64] = {};
+        SIZE_T written = 0;
+        return querySettings(0, context, space, name, value, 64, &written) ? std::wstring(value) : std::wstring();
+    };
+    EXPECT_EQ(setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+              L"PerMonitorV2, PerMonitor");
+    EXPECT_EQ(setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"), L"true/pm");
+    ::ReleaseActCtx(context);
 }
 
 }  // namespace

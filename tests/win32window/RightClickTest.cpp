@@ -8,21 +8,17 @@ namespace {
 constexpr int kWholeRowsInView = 5;
 
 // The window over a listed table of `processes` rows, its grid sized to
-// show kWholeRowsInView whole rows and part of the next.
+// show kWholeRowsInView whole rows and part of the next, at any DPI.
 class ListedWindowTest : public WindowTest {
 protected:
     void createForm() override {
-        PlatformBackends made = backends.make();
-        auto source = std::make_unique<ListedSnapshotSource>();
-        listed = source.get();
-        made.snapshotSource = std::move(source);
-        form = std::make_unique<TForm1>(::GetModuleHandleA(nullptr), std::move(made));
+        form = std::make_unique<TForm1>(::GetModuleHandleA(nullptr), withListedSnapshot(backends.make(), listed));
         RECT frame;
         RECT client;
         ::GetWindowRect(form->Handle, &frame);
         ::GetClientRect(gridWindow(), &client);
-        const int wanted = (kWholeRowsInView + 1) * GridRows::kRowPitch + GridRows::kRowPitch / 2;
-        ::SetWindowPos(form->Handle, nullptr, 0, 0, 500, frame.bottom - frame.top + wanted - client.bottom,
+        const int wanted = pixels((kWholeRowsInView + 1) * GridRows::kRowPitch + GridRows::kRowPitch / 2);
+        ::SetWindowPos(form->Handle, nullptr, 0, 0, pixels(500), frame.bottom - frame.top + wanted - client.bottom,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     void list(int processes) {
@@ -42,6 +38,7 @@ struct RightPressCase {
     int processes, topRow, anchor, focus;
     UINT message;
     WPARAM keys;
+    // In units: the press goes to the first and to the last pixel of it.
     int y;
     std::vector<int> expected;
     int expectedTopRow;
@@ -54,13 +51,15 @@ TEST_P(RightClickTest, MovesOnlyASingleRowSelectionToTheRowUnderThePointer) {
     const RightPressCase& c = GetParam();
     list(c.processes);
     ASSERT_EQ(::SendMessageA(gridWindow(), LVM_GETCOUNTPERPAGE, 0, 0), kWholeRowsInView);
-    form->sgProcs->selectRows(c.anchor, c.focus);
-    form->sgProcs->setTopRow(c.topRow);
-    ASSERT_EQ(form->sgProcs->topRow(), c.topRow);
+    for (const int y : {pixels(c.y), pixels(c.y + 1) - 1}) {
+        form->sgProcs->selectRows(c.anchor, c.focus);
+        form->sgProcs->setTopRow(c.topRow);
+        ASSERT_EQ(form->sgProcs->topRow(), c.topRow);
 
-    pressAt(c.message, c.keys | MK_RBUTTON, 40, c.y);
-    EXPECT_EQ(grid().selectedRows(), c.expected);
-    EXPECT_EQ(form->sgProcs->topRow(), c.expectedTopRow);
+        pressAt(c.message, c.keys | MK_RBUTTON, pixels(40), y);
+        EXPECT_EQ(grid().selectedRows(), c.expected) << "pixel " << y;
+        EXPECT_EQ(form->sgProcs->topRow(), c.expectedTopRow) << "pixel " << y;
+    }
 }
 
 constexpr int kPitch = GridRows::kRowPitch;
@@ -96,11 +95,12 @@ TEST_F(ListedWindowTest, ARightClickOnTheStripOpensTheWindowsMenuAndOnTheGridThe
             ::SendMessageA(window, WM_RBUTTONUP, 0, at(x, y));
         };
     };
-    EXPECT_EQ(menuOpenedBy(rightClick(form->Handle, 50, 8)), form->PopupMenu2);
-    EXPECT_EQ(menuOpenedBy(rightClick(gridWindow(), 50, 30)), form->PopupMenu1);
-    EXPECT_EQ(menuOpenedBy(rightClick(gridWindow(), 50, 5)), form->PopupMenu1);    // the header
-    EXPECT_EQ(menuOpenedBy(rightClick(gridWindow(), 50, 100)), form->PopupMenu1);  // below the rows
-    EXPECT_EQ(menuOpenedBy(rightClick(gridWindow(), 400, 30)), form->PopupMenu1);  // right of the columns
+    EXPECT_EQ(menuOpenedBy(rightClick(form->Handle, pixels(50), pixels(8))), form->PopupMenu2);
+    EXPECT_EQ(menuOpenedBy(rightClick(gridWindow(), pixels(50), pixels(30))), form->PopupMenu1);
+    EXPECT_EQ(menuOpenedBy(rightClick(gridWindow(), pixels(50), pixels(5))), form->PopupMenu1);    // the header
+    EXPECT_EQ(menuOpenedBy(rightClick(gridWindow(), pixels(50), pixels(100))), form->PopupMenu1);  // below the rows
+    EXPECT_EQ(menuOpenedBy(rightClick(gridWindow(), pixels(400), pixels(30))),
+              form->PopupMenu1);  // right of the columns
 }
 
 TEST_F(ListedWindowTest, TheMenuKeyOpensTheGridsMenuOverTheSelectionUnchanged) {
@@ -126,27 +126,31 @@ TEST_F(ListedWindowTest, TheUsersMouseAndKeysReachTheControllerAsTheirChoiceOfRo
     list(12);  // a growth reduces and moves nothing the user chose
     EXPECT_EQ(chosenIds(*form), Ids{});
 
+    // Pixels in row `row` of the view (0 is the header), and beside the columns.
+    const auto inViewRow = [this](int row) { return pixels(row * GridRows::kRowPitch + 4); };
+    const int x = pixels(30);
+    const int besideTheColumns = pixels(400);
     drawn();
     ::SendMessageA(gridWindow(), WM_KEYDOWN, VK_DOWN, 0);
     EXPECT_EQ(chosenIds(*form), Ids{1003});
-    clickAt(2 * GridRows::kRowPitch + 4);
+    clickAt(inViewRow(2));
     EXPECT_EQ(chosenIds(*form), Ids{1001});
-    pressAt(WM_RBUTTONDOWN, MK_RBUTTON, 30, 5 * GridRows::kRowPitch + 4);
+    pressAt(WM_RBUTTONDOWN, MK_RBUTTON, x, inViewRow(5));
     EXPECT_EQ(chosenIds(*form), Ids{1004});
-    clickAt(2 * GridRows::kRowPitch + 4);
-    ::SendMessageA(gridWindow(), WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, at(30, 4 * GridRows::kRowPitch + 4));
-    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, 4 * GridRows::kRowPitch + 4));
+    clickAt(inViewRow(2));
+    ::SendMessageA(gridWindow(), WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, at(x, inViewRow(4)));
+    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(x, inViewRow(4)));
     EXPECT_EQ(chosenIds(*form), (Ids{1001, 1002, 1003}));
     // A drag from a row chooses the rows it spans.
-    pressAt(WM_LBUTTONDOWN, MK_LBUTTON, 30, 1 * GridRows::kRowPitch + 4);
-    ::SendMessageA(gridWindow(), WM_MOUSEMOVE, MK_LBUTTON, at(30, 3 * GridRows::kRowPitch + 4));
-    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, 3 * GridRows::kRowPitch + 4));
+    pressAt(WM_LBUTTONDOWN, MK_LBUTTON, x, inViewRow(1));
+    ::SendMessageA(gridWindow(), WM_MOUSEMOVE, MK_LBUTTON, at(x, inViewRow(3)));
+    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(x, inViewRow(3)));
     EXPECT_EQ(chosenIds(*form), (Ids{1000, 1001, 1002}));
     // Presses off the rows, and beside the last column, choose nothing.
-    clickAt(4);
-    pressAt(WM_LBUTTONDOWN, MK_LBUTTON, 400, 5 * GridRows::kRowPitch + 4);
-    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(400, 5 * GridRows::kRowPitch + 4));
-    pressAt(WM_RBUTTONDOWN, MK_RBUTTON, 30, 4);
+    clickAt(inViewRow(0));
+    pressAt(WM_LBUTTONDOWN, MK_LBUTTON, besideTheColumns, inViewRow(5));
+    ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(besideTheColumns, inViewRow(5)));
+    pressAt(WM_RBUTTONDOWN, MK_RBUTTON, x, inViewRow(0));
     EXPECT_EQ(grid().selectedRows(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(chosenIds(*form), (Ids{1000, 1001, 1002}));
 }

@@ -63,16 +63,21 @@ TEST(StartUpTest, ShowsTheHeadersAndTheSelectedBlankRowUntilTheFirstTickAbout700
     EXPECT_EQ(grid.text(0, kColumnProgram), "System");
 }
 
-TEST(StartUpTest, IsCentredOnTheDesktopWithItsOuterSize) {
+// The client area is the designed one at the screen's DPI; the frame
+// around it is the system's, and centring takes it whole.
+TEST(StartUpTest, OpensWithTheDesignedClientAreaCentredOnTheDesktopByItsFrame) {
     OwnChildrenBackends backends;
     TForm1 form(::GetModuleHandleA(nullptr), backends.make());
     form.Show();
+    const win32::DpiScale scale = form.scale();
+    RECT client;
+    ::GetClientRect(form.Handle, &client);
+    EXPECT_EQ(client.right, scale.toPixels(TForm1::kClientWidth));
+    EXPECT_EQ(client.bottom, scale.toPixels(TForm1::kClientHeight));
     RECT frame;
     ::GetWindowRect(form.Handle, &frame);
-    EXPECT_EQ(frame.right - frame.left, TForm1::kWidth);
-    EXPECT_EQ(frame.bottom - frame.top, TForm1::kHeight);
-    const RECT desktop = win32::virtualDesktop();
-    const POINT expected = win32::centredTopLeft(desktop, {TForm1::kWidth, TForm1::kHeight});
+    const POINT expected =
+        win32::centredTopLeft(win32::virtualDesktop(), {frame.right - frame.left, frame.bottom - frame.top});
     EXPECT_EQ(frame.left, expected.x);
     EXPECT_EQ(frame.top, expected.y);
 }
@@ -86,8 +91,9 @@ void PrintTo(const CentringCase& c, std::ostream* out) { *out << c.name; }
 
 class CentringTest : public ::testing::TestWithParam<CentringCase> {};
 
+// A frame of 339 by 285 pixels, the window's at 96 dpi in the classic style.
 TEST_P(CentringTest, CentresTheOuterFrameAndKeepsItOnTheDesktop) {
-    const POINT topLeft = win32::centredTopLeft(GetParam().desktop, {TForm1::kWidth, TForm1::kHeight});
+    const POINT topLeft = win32::centredTopLeft(GetParam().desktop, {339, 285});
     EXPECT_EQ(topLeft.x, GetParam().expected.x);
     EXPECT_EQ(topLeft.y, GetParam().expected.y);
 }
@@ -99,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, CentringTest,
                                            CentringCase{"Smaller", {0, 0, 320, 240}, {0, 0}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(StartUpTest, TheStripAboveTheGridStays16PixelsHighAsTheWindowIsSized) {
+TEST(StartUpTest, TheStripAboveTheGridStays16UnitsHighAsTheWindowIsSized) {
     OwnChildrenBackends backends;
     TForm1 form(::GetModuleHandleA(nullptr), backends.make());
     for (const SIZE size : {SIZE{339, 285}, SIZE{600, 500}, SIZE{200, 150}}) {
@@ -109,7 +115,7 @@ TEST(StartUpTest, TheStripAboveTheGridStays16PixelsHighAsTheWindowIsSized) {
         ::GetClientRect(form.Handle, &client);
         ::GetWindowRect(form.sgProcs->handle(), &grid);
         ::MapWindowPoints(HWND_DESKTOP, form.Handle, reinterpret_cast<POINT*>(&grid), 2);
-        EXPECT_EQ(grid.top, TForm1::kStripHeight);
+        EXPECT_EQ(grid.top, form.scale().toPixels(TForm1::kStripHeight));
         EXPECT_EQ(grid.left, 0);
         EXPECT_EQ(grid.right, client.right);
         EXPECT_EQ(grid.bottom, client.bottom);

@@ -48,7 +48,7 @@ TEST_F(TerminateTest, TheBlankRowEndsNothing) {
     ASSERT_EQ(grid().selectedRows(), std::vector<int>{1});
     chooseAfterMenuKey(TForm1::Terminate1);
     doubleClickAt(rowY(1));
-    pressAt(WM_RBUTTONDOWN, MK_RBUTTON, 30, rowY(1));
+    pressAt(WM_RBUTTONDOWN, MK_RBUTTON, pixels(30), rowY(1));
     choose(TForm1::Terminate1);
     EXPECT_TRUE(backends.control->opened.empty());
 }

@@ -18,13 +18,10 @@ public:
 class WindowCommandsTest : public WindowTest {
 protected:
     void createForm() override {
-        PlatformBackends made = backends.make();
-        auto source = std::make_unique<ListedSnapshotSource>();
+        PlatformBackends made = withListedSnapshot(backends.make(), listed);
         for (std::uint32_t id = 100; id < 140; ++id) {
-            source->entries.push_back({id, 4, 2, "listed.exe", id});
+            listed->entries.push_back({id, 4, 2, "listed.exe", id});
         }
-        listed = source.get();
-        made.snapshotSource = std::move(source);
         auto counting = std::make_unique<CountingForm>(::GetModuleHandleA(nullptr), std::move(made));
         counted = counting.get();
         form = std::move(counting);

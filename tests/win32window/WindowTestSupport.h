@@ -5,6 +5,7 @@
 #include "platform/win32/AnsiTextRules.h"
 #include "platform/win32/ToolhelpSnapshotSource.h"
 #include "platform/win32/Win32ProcessControl.h"
+#include "tests/fakes/ListedSnapshotSource.h"
 #include "win32app/Unit1.h"
 
 #include <commctrl.h>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
@@ -28,6 +30,10 @@ public:
     explicit OwnChildrenProcessControl(std::shared_ptr<std::set<std::uint32_t>> children)
         : children_(std::move(children)) {}
 
+    // Only a child is opened, and only to read its creation time.
+    ProcessIdentity identify(const ProcessIdentity& listed) override {
+        return children_->count(listed.processId) != 0 ? real_.identify(listed) : listed;
+    }
     ProcessHandle openForTermination(const ProcessIdentity& process) override {
         opened.push_back(process.processId);
         if (children_->count(process.processId) == 0) {
@@ -95,6 +101,15 @@ struct OwnChildrenBackends {
                 win32::kWin32ExecutableNameRule, &win32::ansiNamesEqualIgnoringCase};
     }
 };
+
+// `made` with a listed snapshot in place of the system's: the window lists
+// what the test writes into `listed`.
+inline PlatformBackends withListedSnapshot(PlatformBackends made, ListedSnapshotSource*& listed) {
+    auto source = std::make_unique<ListedSnapshotSource>();
+    listed = source.get();
+    made.snapshotSource = std::move(source);
+    return made;
+}
 
 // Dispatches this thread's messages until `done` holds or `timeoutMs`
 // passes; true when `done` held. A quit message is remembered, not acted on.
@@ -197,19 +212,33 @@ inline HMENU menuOpenedBy(const std::function<void()>& request) {
     return openedMenu;
 }
 
+// The DPI the Wine session was asked to run the test at (TERVANE_WINE_DPI,
+// which tests/win32/wine-session reads too), or 0 when none was.
+inline int sessionDpi() {
+    const char* dpi = std::getenv("TERVANE_WINE_DPI");
+    return dpi != nullptr ? std::atoi(dpi) : 0;
+}
+
 // The window under test over `backends`, shown, and released after each
-// test; it takes the globals Form1 and HideList with it.
+// test; it takes the globals Form1 and HideList with it. Positions are given
+// in units, pixels at 96 dpi, and sent as the screen's pixels.
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         createForm();
         form->Show();
+        // A session that did not take the DPI asked for would test 96 dpi twice.
+        if (sessionDpi() != 0) {
+            ASSERT_EQ(form->scale().dpi(), sessionDpi());
+        }
     }
     void TearDown() override { form.reset(); }
     virtual void createForm() { form = std::make_unique<TForm1>(::GetModuleHandleA(nullptr), backends.make()); }
     HWND gridWindow() const { return form->sgProcs->handle(); }
     GridReader grid() const { return GridReader(gridWindow()); }
     void choose(UINT item) { ::SendMessageA(form->Handle, WM_COMMAND, item, 0); }
+    // The first pixel of the unit `units`, at the window's DPI.
+    int pixels(int units) const { return form->scale().toPixels(units); }
     // The grid's menu asked for by the Menu key and closed again, then
     // `item` (if any) chosen from it.
     void chooseAfterMenuKey(UINT item) {
@@ -227,22 +256,23 @@ protected:
         drawn();
         ::SendMessageA(gridWindow(), message, keys, at(x, y));
     }
-    // Client y in the middle of grid row `row` as the grid shows it now; the
-    // row count gives the band just below the last row.
+    // Client y, in pixels, in the middle of grid row `row` as the grid shows
+    // it now; the row count gives the band just below the last row.
     int rowY(int row) const {
-        return (row - form->sgProcs->topRow() + GridRows::kFixedRows) * GridRows::kRowPitch + GridRows::kRowPitch / 2;
+        return pixels((row - form->sgProcs->topRow() + GridRows::kFixedRows) * GridRows::kRowPitch +
+                      GridRows::kRowPitch / 2);
     }
     int belowTheRows() const { return rowY(form->sgProcs->rowCount()); }
     // The user's own mouse, as the system delivers it: a click is a press
     // and a release; a double click follows the first click with a double
     // click message and a release.
     void clickAt(int y) {
-        pressAt(WM_LBUTTONDOWN, MK_LBUTTON, 30, y);
-        ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, y));
+        pressAt(WM_LBUTTONDOWN, MK_LBUTTON, pixels(30), y);
+        ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(pixels(30), y));
     }
     void secondClickAt(int y) {
-        ::SendMessageA(gridWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, at(30, y));
-        ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(30, y));
+        ::SendMessageA(gridWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, at(pixels(30), y));
+        ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(pixels(30), y));
     }
     void doubleClickAt(int y) {
         clickAt(y);
