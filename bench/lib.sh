@@ -37,7 +37,7 @@ descriptors() { { find "/proc/$1/fd" -mindepth 1 2>/dev/null || true; } | wc -l;
 # schedulers' run-time accounts of every thread (ns), and the voluntary
 # context switches (wake-ups) of the main thread.
 cpu_jiffies() { awk '{ s = substr($0, index($0, ")") + 2); split(s, f, " "); print f[12] + f[13] }' "/proc/$1/stat"; }
-cpu_sched_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d\n", s }'; }
+cpu_sched_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 wakeups() { awk '/^voluntary_ctxt_switches:/ { print $2 }' "/proc/$1/task/$1/status"; }
 field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<" $2" | head -n 1; }
 calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
