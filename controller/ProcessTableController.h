@@ -3,6 +3,7 @@
 #include "ControlledGrid.h"
 #include "monitor/HiddenNameList.h"
 #include "monitor/ListedProcesses.h"
+#include "monitor/WalkedSnapshot.h"
 #include "platform/PlatformBackends.h"
 
 #include <memory>
@@ -86,6 +87,7 @@ private:
     PlatformBackends backends_;
     CaseFoldFunction foldCase_;
     std::unique_ptr<HiddenNameList> hideList_;
+    WalkedSnapshot walked_;
     // The rows as the last refresh wrote them, and as the last frame drawn
     // showed them.
     ListedProcesses listed_;

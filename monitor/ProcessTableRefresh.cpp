@@ -5,15 +5,14 @@
 namespace tervane {
 
 void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, ListedProcesses& listed,
-                         const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule) {
-    ProcessEntry entry;
-    const std::unique_ptr<ProcessSnapshot> snapshot = source.takeSnapshot();
-    if (!snapshot) {
+                         const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule,
+                         WalkedSnapshot& walked) {
+    if (!walked.take(source)) {
         return;
     }
     // Rows the table needs so far, header included.
     int neededRows = 1;
-    for (bool more = snapshot->first(entry); more; more = snapshot->next(entry)) {
+    for (const ProcessEntry& entry : walked.entries()) {
         const std::string_view name = removeDirectory(entry.exeFile, nameRule);
         if (hiddenNames.indexOf(name) >= 0) {
             continue;
@@ -41,6 +40,12 @@ void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, 
         grid.setCell(column, 1, "");
     }
     grid.setRowCount(2);
+}
+
+void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, ListedProcesses& listed,
+                         const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule) {
+    WalkedSnapshot walked;
+    refreshProcessTable(source, grid, listed, hiddenNames, nameRule, walked);
 }
 
 void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, const HiddenNameList& hiddenNames,

@@ -5,6 +5,7 @@
 #include "ListedProcesses.h"
 #include "ProcessSnapshotSource.h"
 #include "ProcessTableGrid.h"
+#include "WalkedSnapshot.h"
 
 namespace tervane {
 
@@ -14,6 +15,11 @@ namespace tervane {
 // written in full; the grid grows one row at a time as needed and is cut
 // once at the end, never below the header and one blank row.
 // `listed` follows the grid row for row: which process each row shows.
+// The snapshot is read whole into `walked` before the first row is written.
+void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, ListedProcesses& listed,
+                         const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule, WalkedSnapshot& walked);
+
+// The same with a walk of its own.
 void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, ListedProcesses& listed,
                          const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule);
 
