@@ -15,18 +15,20 @@ std::optional<Unsigned> parseUnsigned(std::string_view text) {
     return value;
 }
 
-// Splits off the next space-separated field; empty when none is left.
+// Splits off the next space-separated field; empty when none is left. A
+// refresh parses every process's line: this walks the bytes once.
 std::string_view nextField(std::string_view& rest) {
-    const std::size_t start = rest.find_first_not_of(' ');
-    if (start == std::string_view::npos) {
-        rest = {};
-        return {};
+    const char* at = rest.data();
+    const char* const end = at + rest.size();
+    while (at < end && *at == ' ') {
+        ++at;
     }
-    rest.remove_prefix(start);
-    const std::size_t end = rest.find_first_of(" \n");
-    const std::string_view field = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
-    return field;
+    const char* fieldEnd = at;
+    while (fieldEnd < end && *fieldEnd != ' ' && *fieldEnd != '\n') {
+        ++fieldEnd;
+    }
+    rest = std::string_view(fieldEnd, static_cast<std::size_t>(end - fieldEnd));
+    return {at, static_cast<std::size_t>(fieldEnd - at)};
 }
 
 }  // namespace
