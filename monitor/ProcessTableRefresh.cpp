@@ -2,17 +2,18 @@
 
 #include "NumberText.h"
 
+#include <span>
+
 namespace tervane {
 
-void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, ListedProcesses& listed,
-                         const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule,
-                         WalkedSnapshot& walked) {
-    if (!walked.take(source)) {
-        return;
-    }
-    // Rows the table needs so far, header included.
+namespace {
+
+// Writes a row for every entry whose name is not hidden, growing the grid
+// one row at a time as needed; the rows the table needs, header included.
+int writeRows(std::span<const ProcessEntry> entries, ProcessTableGrid& grid, ListedProcesses& listed,
+              const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule) {
     int neededRows = 1;
-    for (const ProcessEntry& entry : walked.entries()) {
+    for (const ProcessEntry& entry : entries) {
         const std::string_view name = removeDirectory(entry.exeFile, nameRule);
         if (hiddenNames.indexOf(name) >= 0) {
             continue;
@@ -30,6 +31,26 @@ void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, 
         grid.setCell(kColumnThreads, row, NumberText(entry.threadCount).view());
         listed.setRow(row, {entry.processId, entry.startTime, entry.listedAt}, name);
     }
+    return neededRows;
+}
+
+}  // namespace
+
+void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, ListedProcesses& listed,
+                         const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule,
+                         WalkedSnapshot& walked) {
+    try {
+        if (!walked.take(source)) {
+            return;
+        }
+    } catch (...) {
+        // An error in the walk ends the run there: the entries read before
+        // it are written, as a walk that writes as it goes would have, and
+        // the table is not cut.
+        writeRows(walked.entries(), grid, listed, hiddenNames, nameRule);
+        throw;
+    }
+    const int neededRows = writeRows(walked.entries(), grid, listed, hiddenNames, nameRule);
     if (neededRows > 1) {
         grid.setRowCount(neededRows);
         listed.cut(neededRows);

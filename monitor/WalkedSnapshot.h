@@ -17,7 +17,8 @@ namespace tervane {
 class WalkedSnapshot {
 public:
     // Takes a fresh snapshot and reads every entry of it, in order, then
-    // releases it; false, and no entries, when no snapshot can be had.
+    // releases it; false, and no entries, when no snapshot can be had. When
+    // the walk throws, entries() holds those read before the error.
     bool take(ProcessSnapshotSource& source);
     std::span<const ProcessEntry> entries() const { return {entries_.data(), count_}; }
 

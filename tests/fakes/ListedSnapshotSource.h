@@ -3,6 +3,7 @@
 #include "monitor/ProcessSnapshotSource.h"
 
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,8 @@ public:
     bool firstFails = false;
     // Entries handed out before next() reports a failure.
     std::optional<std::size_t> failAfter;
+    // Entries handed out before next() throws, as a platform out of memory.
+    std::optional<std::size_t> throwAfter;
     int snapshotsTaken = 0;
     int snapshotsReleased = 0;
 
@@ -38,6 +41,9 @@ private:
             return !source_.firstFails && next(entry);
         }
         bool next(ProcessEntry& entry) override {
+            if (source_.throwAfter && position_ >= *source_.throwAfter) {
+                throw std::bad_alloc();
+            }
             const std::size_t limit = source_.failAfter.value_or(source_.entries.size());
             if (position_ >= source_.entries.size() || position_ >= limit) {
                 return false;

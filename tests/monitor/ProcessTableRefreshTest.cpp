@@ -219,6 +219,21 @@ TEST_F(ProcessTableRefreshTest, AnErrorMidRunKeepsWrittenRowsAndReleasesTheSnaps
     EXPECT_EQ(table.cell(kColumnProgram, 2), "b");
 }
 
+// The table is written once the walk is over; an error in the walk still
+// leaves the rows of the entries read before it, and nothing cut.
+TEST_F(ProcessTableRefreshTest, AnErrorInTheWalkWritesTheEntriesReadBeforeItAndReleasesTheSnapshot) {
+    list({{1, 0, 1, "a", {}}, {2, 0, 1, "b", {}}, {3, 0, 1, "c", {}}, {4, 0, 1, "d", {}}});
+    refresh();
+    list({{7, 0, 1, "x", {}}, {8, 0, 1, "y", {}}, {9, 0, 1, "z", {}}});
+    source.throwAfter = 2;
+    EXPECT_THROW(refresh(), std::bad_alloc);
+    EXPECT_EQ(source.snapshotsReleased, source.snapshotsTaken);
+    EXPECT_EQ(grid.rowCount(), 5);  // not cut
+    EXPECT_EQ(grid.cell(kColumnProgram, 1), "x");
+    EXPECT_EQ(grid.cell(kColumnProgram, 2), "y");
+    EXPECT_EQ(grid.cell(kColumnProgram, 3), "c");
+}
+
 // Which process each row shows follows the text row for row.
 class ListedProcessesTest : public ProcessTableRefreshTest {
 protected:
