@@ -37,7 +37,7 @@ void ProcessTableController::refresh() {
     }
     ++listedGeneration_;
     try {
-        refreshProcessTable(*backends_.snapshotSource, grid_, listed_, *hideList_, backends_.nameRule, walked_);
+        refreshProcessTable(*backends_.snapshotSource, grid_, listed_, *hideList_, backends_.nameRule, batch_);
     } catch (...) {
         // The rows written before the error stay, and are drawn.
         drawWritten();

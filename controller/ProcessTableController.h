@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ControlledGrid.h"
+#include "monitor/EntryBatch.h"
 #include "monitor/HiddenNameList.h"
 #include "monitor/ListedProcesses.h"
-#include "monitor/WalkedSnapshot.h"
 #include "platform/PlatformBackends.h"
 
 #include <memory>
@@ -87,7 +87,7 @@ private:
     PlatformBackends backends_;
     CaseFoldFunction foldCase_;
     std::unique_ptr<HiddenNameList> hideList_;
-    WalkedSnapshot walked_;
+    EntryBatch batch_;
     // The rows as the last refresh wrote them, and as the last frame drawn
     // showed them.
     ListedProcesses listed_;

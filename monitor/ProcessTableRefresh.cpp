@@ -2,17 +2,18 @@
 
 #include "NumberText.h"
 
+#include <memory>
 #include <span>
 
 namespace tervane {
 
 namespace {
 
-// Writes a row for every entry whose name is not hidden, growing the grid
-// one row at a time as needed; the rows the table needs, header included.
-int writeRows(std::span<const ProcessEntry> entries, ProcessTableGrid& grid, ListedProcesses& listed,
-              const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule) {
-    int neededRows = 1;
+// Writes a row for every entry whose name is not hidden, after the rows
+// written so far, growing the grid one row at a time as needed.
+// `neededRows` counts the rows the table needs, header included.
+void writeRows(std::span<const ProcessEntry> entries, int& neededRows, ProcessTableGrid& grid, ListedProcesses& listed,
+               const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule) {
     for (const ProcessEntry& entry : entries) {
         const std::string_view name = removeDirectory(entry.exeFile, nameRule);
         if (hiddenNames.indexOf(name) >= 0) {
@@ -31,26 +32,28 @@ int writeRows(std::span<const ProcessEntry> entries, ProcessTableGrid& grid, Lis
         grid.setCell(kColumnThreads, row, NumberText(entry.threadCount).view());
         listed.setRow(row, {entry.processId, entry.startTime, entry.listedAt}, name);
     }
-    return neededRows;
 }
 
 }  // namespace
 
 void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, ListedProcesses& listed,
-                         const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule,
-                         WalkedSnapshot& walked) {
-    try {
-        if (!walked.take(source)) {
-            return;
-        }
-    } catch (...) {
-        // An error in the walk ends the run there: the entries read before
-        // it are written, as a walk that writes as it goes would have, and
-        // the table is not cut.
-        writeRows(walked.entries(), grid, listed, hiddenNames, nameRule);
-        throw;
+                         const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule, EntryBatch& batch) {
+    const std::unique_ptr<ProcessSnapshot> snapshot = source.takeSnapshot();
+    if (!snapshot) {
+        return;
     }
-    const int neededRows = writeRows(walked.entries(), grid, listed, hiddenNames, nameRule);
+    int neededRows = 1;
+    for (bool more = true, fromFirst = true; more; fromFirst = false) {
+        try {
+            more = batch.read(*snapshot, fromFirst);
+        } catch (...) {
+            // An error in the walk ends the run there: the entries read
+            // before it are written and the table is not cut.
+            writeRows(batch.entries(), neededRows, grid, listed, hiddenNames, nameRule);
+            throw;
+        }
+        writeRows(batch.entries(), neededRows, grid, listed, hiddenNames, nameRule);
+    }
     if (neededRows > 1) {
         grid.setRowCount(neededRows);
         listed.cut(neededRows);
@@ -65,8 +68,8 @@ void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, 
 
 void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, ListedProcesses& listed,
                          const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule) {
-    WalkedSnapshot walked;
-    refreshProcessTable(source, grid, listed, hiddenNames, nameRule, walked);
+    EntryBatch batch;
+    refreshProcessTable(source, grid, listed, hiddenNames, nameRule, batch);
 }
 
 void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, const HiddenNameList& hiddenNames,

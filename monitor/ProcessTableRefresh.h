@@ -1,11 +1,11 @@
 #pragma once
 
+#include "EntryBatch.h"
 #include "ExecutableNameRule.h"
 #include "HiddenNameList.h"
 #include "ListedProcesses.h"
 #include "ProcessSnapshotSource.h"
 #include "ProcessTableGrid.h"
-#include "WalkedSnapshot.h"
 
 namespace tervane {
 
@@ -15,11 +15,12 @@ namespace tervane {
 // written in full; the grid grows one row at a time as needed and is cut
 // once at the end, never below the header and one blank row.
 // `listed` follows the grid row for row: which process each row shows.
-// The snapshot is read whole into `walked` before the first row is written.
+// The snapshot is read a batch at a time into `batch`, each batch before
+// its rows are written.
 void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, ListedProcesses& listed,
-                         const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule, WalkedSnapshot& walked);
+                         const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule, EntryBatch& batch);
 
-// The same with a walk of its own.
+// The same with a batch of its own.
 void refreshProcessTable(ProcessSnapshotSource& source, ProcessTableGrid& grid, ListedProcesses& listed,
                          const HiddenNameList& hiddenNames, const ExecutableNameRule& nameRule);
 

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <new>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace tervane {
 namespace {
@@ -219,8 +223,9 @@ TEST_F(ProcessTableRefreshTest, AnErrorMidRunKeepsWrittenRowsAndReleasesTheSnaps
     EXPECT_EQ(table.cell(kColumnProgram, 2), "b");
 }
 
-// The table is written once the walk is over; an error in the walk still
-// leaves the rows of the entries read before it, and nothing cut.
+// Entries are read a few at a time before their rows are written; an error
+// in the walk still leaves the rows of the entries read before it, and
+// nothing cut.
 TEST_F(ProcessTableRefreshTest, AnErrorInTheWalkWritesTheEntriesReadBeforeItAndReleasesTheSnapshot) {
     list({{1, 0, 1, "a", {}}, {2, 0, 1, "b", {}}, {3, 0, 1, "c", {}}, {4, 0, 1, "d", {}}});
     refresh();
@@ -232,6 +237,43 @@ TEST_F(ProcessTableRefreshTest, AnErrorInTheWalkWritesTheEntriesReadBeforeItAndR
     EXPECT_EQ(grid.cell(kColumnProgram, 1), "x");
     EXPECT_EQ(grid.cell(kColumnProgram, 2), "y");
     EXPECT_EQ(grid.cell(kColumnProgram, 3), "c");
+}
+
+// Snapshots of every length around the batch's size are written whole and in
+// order, hidden names left out across batches; an error in a later batch
+// keeps every row read before it.
+TEST_F(ProcessTableRefreshTest, SnapshotsLongerThanABatchAreWrittenWhole) {
+    constexpr std::size_t kBatch = EntryBatch::kCapacity;
+    for (const std::size_t count : {kBatch - 1, kBatch, kBatch + 1, 2 * kBatch, 2 * kBatch + 3}) {
+        for (const std::optional<std::size_t> throwAfter : {std::optional<std::size_t>{}, std::optional{count - 1}}) {
+            SCOPED_TRACE(::testing::Message() << count << " entries, throwing after " << throwAfter.value_or(count));
+            source.entries.clear();
+            for (std::uint32_t id = 1; id <= count; ++id) {
+                source.entries.push_back({id, 0, 1, id % 10 == 0 ? "hidden" : "shown", {}});
+            }
+            source.throwAfter = throwAfter;
+            hidden.add("hidden");
+            RecordingGrid table;
+            if (throwAfter) {
+                EXPECT_THROW(refreshProcessTable(source, table, hidden, kLinuxExecutableNameRule), std::bad_alloc);
+            } else {
+                refreshProcessTable(source, table, hidden, kLinuxExecutableNameRule);
+            }
+            std::vector<std::string> ids;
+            for (std::uint32_t id = 1; id <= throwAfter.value_or(count); ++id) {
+                if (id % 10 != 0) {
+                    ids.push_back(std::to_string(id));
+                }
+            }
+            std::vector<std::string> written;
+            for (const Row& row : table.dataRows()) {
+                written.push_back(row[kColumnId]);
+            }
+            EXPECT_EQ(written, ids);
+            EXPECT_EQ(source.snapshotsReleased, source.snapshotsTaken);
+            hidden.clear();
+        }
+    }
 }
 
 // Which process each row shows follows the text row for row.
