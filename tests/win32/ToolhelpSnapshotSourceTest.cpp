@@ -103,6 +103,10 @@ TEST(ToolhelpSnapshotSourceTest, EverySnapshotHandleIsClosedAlsoWhenTheRefreshFa
     const HandleLeakProbe afterAWalk;
     refreshProcessTable(source, grid, hidden, kWin32ExecutableNameRule);
     EXPECT_FALSE(afterAWalk.leaked());
+    // The first exception may leave a handle of the runtime's behind for
+    // good, which would read as a leak under Wine (where the probe goes by
+    // the next handle value); a first failure settles it.
+    EXPECT_THROW(refreshProcessTable(source, failing, hidden, kWin32ExecutableNameRule), std::runtime_error);
     const HandleLeakProbe afterAFailure;
     EXPECT_THROW(refreshProcessTable(source, failing, hidden, kWin32ExecutableNameRule), std::runtime_error);
     EXPECT_FALSE(afterAFailure.leaked());
