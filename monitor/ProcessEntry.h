@@ -6,8 +6,8 @@
 
 namespace tervane {
 
-// One process as a snapshot reports it. The same record is reused for the
-// whole walk, so its string keeps its capacity from entry to entry.
+// One process as a snapshot reports it. Records are reused from walk to
+// walk, so their strings keep their capacity.
 struct ProcessEntry {
     std::uint32_t processId = 0;
     std::uint32_t parentProcessId = 0;
