@@ -38,6 +38,7 @@ public:
         startup.cb = sizeof(startup);
         started_ = ::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                                     &info_) != FALSE;
+        startError_ = started_ ? 0 : ::GetLastError();
         if (started_) {
             // A bound only against a child that never comes up.
             const HANDLE waitFor[] = {ready, info_.hProcess};
@@ -64,6 +65,17 @@ public:
 
     // Started, with every thread running.
     bool ready() const { return started_ && ready_; }
+    // Why ready() is false: the error of a start that failed, or the exit
+    // code of a child that ended before it was ready.
+    std::string whyNotReady() const {
+        if (!started_) {
+            return "CreateProcess failed with error " + std::to_string(startError_);
+        }
+        DWORD code = 0;
+        ::GetExitCodeProcess(info_.hProcess, &code);
+        return code == STILL_ACTIVE ? "the child never said it was ready"
+                                    : "the child ended before it was ready, exit code " + std::to_string(code);
+    }
     DWORD id() const { return info_.dwProcessId; }
     HANDLE handle() const { return info_.hProcess; }
 
@@ -78,6 +90,7 @@ public:
 private:
     PROCESS_INFORMATION info_{};
     bool started_ = false;
+    DWORD startError_ = 0;
     bool ready_ = false;
 };
 

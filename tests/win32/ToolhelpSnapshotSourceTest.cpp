@@ -32,7 +32,7 @@ class ToolhelpChildTest : public ::testing::TestWithParam<unsigned> {};
 TEST_P(ToolhelpChildTest, ListsAChildWithItsParentNameAndThreads) {
     const unsigned extraThreads = GetParam();
     ChildProcess child(extraThreads);
-    ASSERT_TRUE(child.ready());
+    ASSERT_TRUE(child.ready()) << child.whyNotReady();
     ToolhelpSnapshotSource source;
     const std::uint64_t before = systemTimeNow();
     const auto entry = findInSnapshot(source, child.id());
@@ -61,7 +61,7 @@ TEST(ToolhelpSnapshotSourceTest, ListsThisProcess) {
 
 TEST(ToolhelpSnapshotSourceTest, ARefreshHidesAChildByItsNameInAnyCase) {
     ChildProcess child(0);
-    ASSERT_TRUE(child.ready());
+    ASSERT_TRUE(child.ready()) << child.whyNotReady();
     const std::string childId = std::to_string(child.id());
     const auto listsChild = [&childId](const RecordingGrid& grid) {
         for (const auto& row : grid.dataRows()) {

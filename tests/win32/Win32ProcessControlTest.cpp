@@ -69,7 +69,7 @@ class Win32TerminationTest : public ::testing::TestWithParam<Road> {};
 
 TEST_P(Win32TerminationTest, EndsTheChildWithTheTerminatedExitCodeAndReleasesTheHandle) {
     ChildProcess child(1);
-    ASSERT_TRUE(child.ready());
+    ASSERT_TRUE(child.ready()) << child.whyNotReady();
     Win32ProcessControl control;
     const HandleLeakProbe probe;
     GetParam().end(control, child);
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, Win32TerminationTest,
 
 TEST(Win32ProcessControlTest, OpensForTerminationAndQueryOnlyAndNotInheritable) {
     ChildProcess child(0);
-    ASSERT_TRUE(child.ready());
+    ASSERT_TRUE(child.ready()) << child.whyNotReady();
     Win32ProcessControl control;
     const ProcessHandle opened = control.openForTermination(identityOf(child));
     ASSERT_NE(opened, kNoProcessHandle);
@@ -115,7 +115,7 @@ TEST(Win32ProcessControlTest, RefusesIdentifierZeroWithoutASystemCall) {
 // The identifier names a live process, but not the one that was listed.
 TEST(Win32ProcessControlTest, PassesOverAnotherCreationTimeOrAnUnknownOne) {
     ChildProcess child(0);
-    ASSERT_TRUE(child.ready());
+    ASSERT_TRUE(child.ready()) << child.whyNotReady();
     Win32ProcessControl control;
     const HandleLeakProbe probe;
     const ProcessIdentity listed = identityOf(child);
@@ -147,7 +147,7 @@ class IdentifyTest : public ::testing::TestWithParam<IdentifyCase> {};
 TEST_P(IdentifyTest, TakesTheCreationTimeOfAProcessCreatedStrictlyBeforeItWasListed) {
     const IdentifyCase& c = GetParam();
     ChildProcess child(0);
-    ASSERT_TRUE(child.ready());
+    ASSERT_TRUE(child.ready()) << child.whyNotReady();
     const std::uint64_t created = *identityOf(child).startTime;
     Win32ProcessControl control;
     const HandleLeakProbe probe;
@@ -196,7 +196,7 @@ TEST(Win32PidReuseTest, ANewProcessUnderTheListedIdentifierIsNeitherIdentifiedNo
     std::unique_ptr<ChildProcess> successor;
     for (int attempt = 0; attempt < 600 && !successor; ++attempt) {
         auto child = std::make_unique<ChildProcess>(0);
-        ASSERT_TRUE(child->ready());
+        ASSERT_TRUE(child->ready()) << child->whyNotReady();
         if (const auto found = ended.find(child->id()); found != ended.end()) {
             old = found->second;
             successor = std::move(child);

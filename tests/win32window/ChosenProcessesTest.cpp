@@ -146,7 +146,7 @@ TEST_F(ChosenProcessesTest, ADoubleClickBelowTheRowsSparesTheChildTheSelectionSl
 
 TEST_F(ChosenProcessesTest, APressOnTheBlankRowChoosesNothingEvenWhenAChildLaterAppearsInIt) {
     ChildProcess child(0);
-    ASSERT_TRUE(child.ready());
+    ASSERT_TRUE(child.ready()) << child.whyNotReady();
     form->Timer1Timer(nullptr);
     ASSERT_EQ(grid().itemCount(), 1);
     ASSERT_EQ(grid().text(0, kColumnId), "");
@@ -182,7 +182,7 @@ TEST_F(ChosenProcessesTest, ABlockCutByARefreshEndsOnlyTheChildStillHighlighted)
     const std::string focused = grid().text(2, kColumnId);
 
     ChildProcess newcomer(0);
-    ASSERT_TRUE(newcomer.ready());
+    ASSERT_TRUE(newcomer.ready()) << newcomer.whyNotReady();
     backends.children->insert(newcomer.id());
     ASSERT_GT(waitForRow(newcomer.id()), 0);
     ASSERT_EQ(grid().selectedRows(), std::vector<int>{3});

@@ -8,7 +8,7 @@ class LiveRowsTest : public WindowTest {};
 
 TEST_F(LiveRowsTest, ListsAChildWithItsParentNameAndThreads) {
     ChildProcess child(3);
-    ASSERT_TRUE(child.ready());
+    ASSERT_TRUE(child.ready()) << child.whyNotReady();
     backends.children->insert(child.id());
     const int row = waitForRow(child.id());
     ASSERT_GT(row, 0);
