@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 
 namespace tervane::testing {
 namespace {
@@ -27,6 +28,17 @@ protected:
                 return grid().rowOfId(child.id()) < 0;
             },
             5000);
+    }
+    // Lists `children` (this test's own, ready) and refreshes until each
+    // has a row.
+    void listUntilShown(std::initializer_list<const ChildProcess*> children) {
+        for (const ChildProcess* child : children) {
+            ASSERT_TRUE(child->ready()) << child->whyNotReady();
+            backends.children->insert(child->id());
+        }
+        for (const ChildProcess* child : children) {
+            ASSERT_GT(waitForRow(child->id()), 0);
+        }
     }
     // True when every process the control was asked to open is `only`.
     bool openedOnly(std::uint32_t only) const {
@@ -115,10 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Asks, MovedRowsTest,
 TEST_F(ChosenProcessesTest, ADoubleClickBelowTheRowsSparesTheChildTheSelectionSlidOnto) {
     ChildProcess first(0);
     ChildProcess second(0);
-    ASSERT_TRUE(first.ready() && second.ready());
-    backends.children->insert({first.id(), second.id()});
-    ASSERT_GT(waitForRow(first.id()), 0);
-    ASSERT_GT(waitForRow(second.id()), 0);
+    ASSERT_NO_FATAL_FAILURE(listUntilShown({&first, &second}));
     const bool firstOnTop = grid().rowOfId(first.id()) == 1;
     const ChildProcess& ended = firstOnTop ? first : second;
     const ChildProcess& spared = firstOnTop ? second : first;
@@ -170,11 +179,7 @@ TEST_F(ChosenProcessesTest, ABlockCutByARefreshEndsOnlyTheChildStillHighlighted)
     ChildProcess first(0);
     ChildProcess second(0);
     ChildProcess third(0);
-    ASSERT_TRUE(first.ready() && second.ready() && third.ready());
-    backends.children->insert({first.id(), second.id(), third.id()});
-    for (const ChildProcess* child : {&first, &second, &third}) {
-        ASSERT_GT(waitForRow(child->id()), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(listUntilShown({&first, &second, &third}));
     pressAt(WM_LBUTTONDOWN, MK_LBUTTON, pixels(30), rowY(1));
     ::SendMessageA(gridWindow(), WM_MOUSEMOVE, MK_LBUTTON, at(pixels(30), rowY(3)));
     ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(pixels(30), rowY(3)));
@@ -182,9 +187,7 @@ TEST_F(ChosenProcessesTest, ABlockCutByARefreshEndsOnlyTheChildStillHighlighted)
     const std::string focused = grid().text(2, kColumnId);
 
     ChildProcess newcomer(0);
-    ASSERT_TRUE(newcomer.ready()) << newcomer.whyNotReady();
-    backends.children->insert(newcomer.id());
-    ASSERT_GT(waitForRow(newcomer.id()), 0);
+    ASSERT_NO_FATAL_FAILURE(listUntilShown({&newcomer}));
     ASSERT_EQ(grid().selectedRows(), std::vector<int>{3});
     ASSERT_EQ(grid().text(2, kColumnId), focused);
     chooseAfterMenuKey(TForm1::Terminate1);
@@ -202,10 +205,7 @@ TEST_F(ChosenProcessesTest, ABlockCutByARefreshEndsOnlyTheChildStillHighlighted)
 TEST_F(ChosenProcessesTest, AfterHideSelectedTheMenuKeysTerminateEndsNothing) {
     ChildProcess first(0);
     ChildProcess second(0);
-    ASSERT_TRUE(first.ready() && second.ready());
-    backends.children->insert({first.id(), second.id()});
-    ASSERT_GT(waitForRow(first.id()), 0);
-    ASSERT_GT(waitForRow(second.id()), 0);
+    ASSERT_NO_FATAL_FAILURE(listUntilShown({&first, &second}));
     pressAt(WM_RBUTTONDOWN, MK_RBUTTON, pixels(30), rowY(1));
     choose(TForm1::HideSelected1);
     // Both children run the one executable: both go.
@@ -228,11 +228,7 @@ TEST_F(ChosenProcessesTest, ADoubleClickOnAFrameNotYetDrawnEndsWhatTheScreenShow
     ChildProcess first(0);
     ChildProcess second(0);
     ChildProcess third(0);
-    ASSERT_TRUE(first.ready() && second.ready() && third.ready());
-    backends.children->insert({first.id(), second.id(), third.id()});
-    for (const ChildProcess* child : {&first, &second, &third}) {
-        ASSERT_GT(waitForRow(child->id()), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(listUntilShown({&first, &second, &third}));
     drawn();
     const auto shownId = static_cast<std::uint32_t>(std::stoul(grid().text(1, kColumnId)));
     const auto aboveId = static_cast<std::uint32_t>(std::stoul(grid().text(0, kColumnId)));
