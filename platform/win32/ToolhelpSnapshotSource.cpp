@@ -8,6 +8,8 @@
 
 #include <tlhelp32.h>
 
+#include "FileTime.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -25,10 +27,6 @@ struct HandleCloser {
     void operator()(HANDLE handle) const { ::CloseHandle(handle); }
 };
 using UniqueHandle = std::unique_ptr<void, HandleCloser>;
-
-std::uint64_t toUint64(const FILETIME& time) {
-    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
 
 class ToolhelpSnapshot final : public ProcessSnapshot {
 public:
@@ -79,7 +77,7 @@ std::unique_ptr<ProcessSnapshot> ToolhelpSnapshotSource::takeSnapshot() {
     }
     // Owned before anything can throw.
     UniqueHandle owned(snapshot);
-    return std::make_unique<ToolhelpSnapshot>(std::move(owned), toUint64(now));
+    return std::make_unique<ToolhelpSnapshot>(std::move(owned), fileTimeValue(now));
 }
 
 }  // namespace tervane::win32

@@ -1,5 +1,7 @@
 #include "Win32ProcessControl.h"
 
+#include "FileTime.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -17,7 +19,7 @@ std::optional<std::uint64_t> creationTime(HANDLE process) {
     if (::GetProcessTimes(process, &creation, &exit, &kernel, &user) == FALSE) {
         return std::nullopt;
     }
-    return (static_cast<std::uint64_t>(creation.dwHighDateTime) << 32) | creation.dwLowDateTime;
+    return fileTimeValue(creation);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "monitor/ProcessTableRefresh.h"
 #include "platform/win32/AnsiTextRules.h"
+#include "platform/win32/FileTime.h"
 #include "tests/fakes/RecordingGrid.h"
 #include "tests/win32/ChildProcess.h"
 #include "tests/win32/HandleLeakProbe.h"
@@ -24,7 +25,7 @@ using testing::RecordingGrid;
 std::uint64_t systemTimeNow() {
     FILETIME now{};
     ::GetSystemTimeAsFileTime(&now);
-    return (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return fileTimeValue(now);
 }
 
 class ToolhelpChildTest : public ::testing::TestWithParam<unsigned> {};

@@ -1,6 +1,7 @@
 #include "platform/win32/Win32ProcessControl.h"
 
 #include "monitor/SelectedRowCommands.h"
+#include "platform/win32/FileTime.h"
 #include "platform/win32/ToolhelpSnapshotSource.h"
 #include "tests/win32/ChildProcess.h"
 #include "tests/win32/HandleLeakProbe.h"
@@ -26,7 +27,7 @@ using testing::HandleLeakProbe;
 std::uint64_t creationTime(HANDLE process) {
     FILETIME creation{}, exit{}, kernel{}, user{};
     ::GetProcessTimes(process, &creation, &exit, &kernel, &user);
-    return (static_cast<std::uint64_t>(creation.dwHighDateTime) << 32) | creation.dwLowDateTime;
+    return fileTimeValue(creation);
 }
 
 ProcessIdentity identityOf(const ChildProcess& child) { return {child.id(), creationTime(child.handle())}; }
