@@ -25,7 +25,7 @@
 #include "IdleChildren.h"
 #include "ProcFloor.h"
 
-#include "app/Unit1.h"
+#include "qt/window/Unit1.h"
 #include "platform/linux/OpenFileLimit.h"
 #include "platform/linux/ProcSnapshotSource.h"
 #include "platform/linux/StatDescriptorCache.h"

@@ -12,7 +12,7 @@
 #include "IdleChildren.h"
 #include "ProcessStatus.h"
 
-#include "app/Unit1.h"
+#include "qt/window/Unit1.h"
 #include "platform/PlatformBackends.h"
 #include "platform/linux/OpenFileLimit.h"
 #include "platform/linux/ProcSnapshotSource.h"

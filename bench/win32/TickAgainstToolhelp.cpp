@@ -8,7 +8,7 @@
 //   RESULT processes=P walk_ms=W tick_ms=T ratio=T/W opening_walk_ms=O
 // The processes listed are whatever runs: bench/run-windows starts its idle
 // ones (idle_processes) first.
-#include "win32app/Unit1.h"
+#include "win32/window/Unit1.h"
 
 // clang-format off
 #include <windows.h>

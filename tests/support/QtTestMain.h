@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TervaneApplication.h"
+#include "qt/window/TervaneApplication.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Unit1.h"
+#include "qt/window/Unit1.h"
 #include "tests/fakes/ListedSnapshotSource.h"
 #include "tests/fakes/RecordingProcessControl.h"
 

@@ -1,7 +1,7 @@
 // The window at the screen's DPI: ctest runs this at 96, 144 and 192 dpi
 // (TERVANE_WINE_DPI), and the layout in units must come out scaled alike.
 #include "WindowTestSupport.h"
-#include "win32app/WindowDpi.h"
+#include "win32/window/WindowDpi.h"
 
 namespace tervane::testing {
 namespace {

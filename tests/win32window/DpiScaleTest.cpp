@@ -1,4 +1,4 @@
-#include "win32app/DpiScale.h"
+#include "win32/base/DpiScale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "WindowTestSupport.h"
 #include "tests/fakes/ListedSnapshotSource.h"
-#include "win32app/ErrorBox.h"
+#include "win32/window/ErrorBox.h"
 
 #include <atomic>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 // tervane.exe itself, run as an outside program would meet it.
 #include "WindowTestSupport.h"
-#include "win32app/SystemFunction.h"
+#include "win32/window/SystemFunction.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,7 +13,7 @@ std::string programPath() {
     const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string directory(path, length);
     directory.erase(directory.find_last_of("\\/") + 1);
-    return directory + "..\\..\\win32app\\tervane.exe";
+    return directory + "..\\..\\win32\\window\\tervane.exe";
 }
 
 struct Search {

@@ -1,6 +1,6 @@
 #include "WindowTestSupport.h"
 #include "tests/fakes/ListedSnapshotSource.h"
-#include "win32app/DesktopCentring.h"
+#include "win32/window/DesktopCentring.h"
 
 #include <chrono>
 

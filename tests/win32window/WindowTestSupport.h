@@ -6,7 +6,7 @@
 #include "platform/win32/ToolhelpSnapshotSource.h"
 #include "platform/win32/Win32ProcessControl.h"
 #include "tests/fakes/ListedSnapshotSource.h"
-#include "win32app/Unit1.h"
+#include "win32/window/Unit1.h"
 
 #include <commctrl.h>
 #include <windows.h>

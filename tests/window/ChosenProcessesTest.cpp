@@ -2,7 +2,7 @@
 #include "NextPid.h"
 #include "OwnPidNamespace.h"
 
-#include "app/TervaneApplication.h"
+#include "qt/window/TervaneApplication.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>

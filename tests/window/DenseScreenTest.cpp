@@ -4,7 +4,7 @@
 // on the offscreen platform and on an X server that says 192 dpi.
 #include "TestForm.h"
 
-#include "app/TervaneApplication.h"
+#include "qt/window/TervaneApplication.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

@@ -6,7 +6,7 @@
 #include "TestForm.h"
 #include "tests/window/DisplayTextCases.h"
 
-#include "app/TervaneApplication.h"
+#include "qt/window/TervaneApplication.h"
 #include "platform/PlatformBackends.h"
 
 #include <QtTest>

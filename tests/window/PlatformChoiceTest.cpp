@@ -1,4 +1,4 @@
-#include "app/PlatformChoice.h"
+#include "qt/window/PlatformChoice.h"
 
 #include <QtTest>
 

@@ -3,9 +3,9 @@
 // session.
 #include "TestForm.h"
 
-#include "app/ErrorBox.h"
-#include "app/StartUp.h"
-#include "app/TervaneApplication.h"
+#include "qt/window/ErrorBox.h"
+#include "qt/window/StartUp.h"
+#include "qt/window/TervaneApplication.h"
 #include "platform/PlatformBackends.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 #include "TestForm.h"
 #include "tests/window/DisplayTextCases.h"
 
-#include "app/TervaneApplication.h"
+#include "qt/window/TervaneApplication.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "ChildrenForm.h"
 #include "OwnPidNamespace.h"
 
-#include "app/TervaneApplication.h"
+#include "qt/window/TervaneApplication.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -4,9 +4,9 @@
 // by scripts/on-x11-desktop, under a window manager that keeps windows above.
 #include "TestForm.h"
 
-#include "app/DesktopCentring.h"
-#include "app/PlatformChoice.h"
-#include "app/TervaneApplication.h"
+#include "qt/window/DesktopCentring.h"
+#include "qt/window/PlatformChoice.h"
+#include "qt/window/TervaneApplication.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controller/ProcessTableController.h"
-#include "grid/StringGrid.h"
+#include "qt/grid/StringGrid.h"
 #include "monitor/HiddenNameList.h"
 #include "platform/PlatformBackends.h"
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes tervane.ico, the 16 and 32 px 16-colour pictures drawn by
-app/resources/draw_icon.py, as the Windows icon MAINICON."""
+qt/window/resources/draw_icon.py, as the Windows icon MAINICON."""
 import os
 import struct
 import sys

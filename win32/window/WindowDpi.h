@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DpiScale.h"
+#include "win32/base/DpiScale.h"
 
 #include <windows.h>
 

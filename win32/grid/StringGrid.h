@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseWindow.h"
-#include "DpiScale.h"
+#include "win32/base/BaseWindow.h"
+#include "win32/base/DpiScale.h"
 #include "controller/ControlledGrid.h"
 #include "gridrules/GridRows.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BaseWindow.h"
-#include "DpiScale.h"
-#include "StringGrid.h"
+#include "win32/base/BaseWindow.h"
+#include "win32/base/DpiScale.h"
+#include "win32/grid/StringGrid.h"
 #include "controller/ProcessTableController.h"
 #include "monitor/HiddenNameList.h"
 #include "platform/PlatformBackends.h"
