@@ -18,6 +18,9 @@ public:
     // screen to be drawn, and returns true when none did: the screen then
     // shows the cells as written already, and no frame is coming.
     virtual bool drawWrittenCells() = 0;
+    // Whether `x`, counted as the grid hands presses on, lies within the
+    // columns as they are drawn now (scrolled and sized by the user).
+    virtual bool inColumns(int x) const = 0;
 };
 
 }  // namespace tervane

@@ -1,39 +1,61 @@
 #pragma once
 
 #include "ControlledGrid.h"
+#include "FormInput.h"
 #include "monitor/EntryBatch.h"
 #include "monitor/HiddenNameList.h"
 #include "monitor/ListedProcesses.h"
 #include "platform/PlatformBackends.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tervane {
 
+// A mouse button's press on the grid as the form's handler receives it.
+struct GridMouseDown {
+    GridButton button = GridButton::Left;
+    form::ShiftState shift;
+    // From the grid's top-left corner, the top edge of the header row.
+    int x = 0;
+    int y = 0;
+};
+
 // What a window's commands need, and the one rule of which processes they
 // act on, for every window whatever draws it. A window forwards its timer,
-// the user's input on the grid and its drawing here, and draws what this
-// leaves in the grid.
+// every press, key and menu of the user's, and its drawing here, and draws
+// what this leaves in the grid.
 //
 // The highlight stays on row positions while refreshes move processes
 // through the rows. So the user's own acts on the selection (a press on a
 // row, a key of the rows, a drag, the right-click targeting) choose the
 // processes the screen showed in the rows they selected, and a command acts
 // on the processes that were chosen so and that the highlighted rows still
-// show when the user gives it: at the right press that opens the menu, the
-// menu asked for from the keyboard, or the first press of a double-click.
-// From then on those targets hold while the menu is open or until the
-// second click, whatever a refresh moves meanwhile. A refresh, a hide, or a
-// selection made by anything but the user's act chooses nothing, so after
-// one a command ends nothing until the user chooses again.
+// show when the gesture that gives it begins: the right press that opens the
+// menu, the menu asked for from the keyboard, or the first press of a
+// double-click. Those targets live for that gesture alone, whatever a
+// refresh moves meanwhile, and are dropped at the next choice, key, press
+// elsewhere, command or menu closing. A refresh, a hide, or a selection made
+// by anything but the user's act chooses nothing.
+//
+// A double-click is a command only when this saw its first press land on a
+// row's cells, within the double-click time, with nothing in between: two
+// presses that a toolkit pairs across a menu, the strip, a scroll bar or
+// the header are never one.
 //
 // "Shown" means drawn: a press lands on the row the last frame drawn showed
 // at its pixel, never on cells a refresh has rewritten since. A process is
 // known by its identifier and start time, which the platform may read only
-// when it is chosen and when a command is given (ProcessControl::identify).
+// when it is chosen and when a command is given (ProcessControl::identify);
+// one without a start time is never the same as another.
 class ProcessTableController {
 public:
+    // Milliseconds on a steady clock.
+    using Clock = std::function<std::uint64_t()>;
+
     // `foldCase`: how the hide list folds names where the platform brings no
     // comparison of its own.
     ProcessTableController(ControlledGrid& grid, PlatformBackends backends, CaseFoldFunction foldCase = &foldAsciiCase);
@@ -49,23 +71,42 @@ public:
     // The window has drawn a frame: the screen shows the grid as it stands.
     void frameDrawn();
 
-    // The user's acts on the grid; `y` counts pixels from the top edge of
-    // the header row. A left press, `inColumns` when it lies within the
-    // columns and `extend` with Shift held, is also the first press of a
-    // double-click that may follow.
-    void leftPress(int y, bool inColumns, bool extend);
-    void leftRelease();
-    // The pointer moved to `y` with the left button held: a drag from a
-    // press on a row extends the selection.
-    void dragTo(int y);
-    // A right press on the grid, which opens its menu when released.
-    void rightPress(int y);
-    void key(GridKey key, bool extend);
-    // The grid's menu is asked for without a right press on the grid (the
-    // Menu key, Shift+F10, a scroll bar).
-    void menuAsked();
+    // The user's time for a double-click, as the system sets it, and the
+    // clock presses are timed by.
+    void setDoubleClickTime(int milliseconds) { doubleClickTime_ = static_cast<std::uint64_t>(milliseconds); }
+    void setClock(Clock clock) { clock_ = std::move(clock); }
 
-    // "Terminate Selected" and the second click of a double-click.
+    // Every press of a mouse button on the grid, header and the area below
+    // the rows included, and the second press of a double-click. A left
+    // press on a row's cells selects it (extends to it with Shift), a right
+    // press makes the row the selection while one row is selected; both
+    // begin a gesture.
+    void mouseDown(const GridMouseDown& press);
+    // After the second press of a double-click: whether it gives the command
+    // ("Terminate Selected"). Asks once.
+    bool takeDoubleClickCommand();
+    // A press anywhere but on the grid's rows and header: the bare strip, a
+    // scroll bar, a menu, another window. It ends whatever gesture was on.
+    void pressElsewhere();
+    // The left button came up; the pointer moved to `y` with it held, which
+    // extends the selection from a press on a row.
+    void leftRelease();
+    void dragTo(int y);
+    // A key on the grid: a key of the rows moves and chooses, the menu keys
+    // begin the menu's gesture. Tells the window what the key does.
+    form::KeyAction key(form::Key key, form::Modifiers held);
+    // The grid's menu is asked for without a right press on the grid's rows
+    // or header (a scroll bar's right click); the menu keys go through key().
+    void menuAsked();
+    // The gesture on now: one begins at every press on a row's cells, right
+    // press on the grid and menu key.
+    std::uint64_t gesture() const { return gesture_; }
+    // The grid's or the window's menu, opened during `gesture`, has closed,
+    // and the command chosen from it, if any, has run. A gesture begun since
+    // (a press that closed the menu) goes on.
+    void menuClosed(std::uint64_t gesture);
+
+    // "Terminate Selected" and a double-click's command.
     void terminateTargets();
     // "Hide Selected".
     void hideTargets();
@@ -78,9 +119,15 @@ public:
     const std::vector<ListedProcess>& targets() const { return targets_; }
 
 private:
+    void leftPress(const GridMouseDown& press);
+    void rightPress(int y);
     void drawWritten();
     void choose();
     void fixTargets();
+    // A gesture begins: what it acts on is fixed now.
+    void beginGesture();
+    // Ends the gesture on: its targets go, and no double-click may follow.
+    void endGesture();
     bool isChosen(const ProcessIdentity& process) const;
 
     ControlledGrid& grid_;
@@ -100,6 +147,14 @@ private:
     std::vector<ListedProcess> targets_;
     // The left button went down on a row and is still held.
     bool dragging_ = false;
+    // When the first press of a double-click landed on a row's cells and
+    // nothing has come between since; empty otherwise.
+    std::optional<std::uint64_t> firstPressAt_;
+    // The second press of a double-click was one: its command is due.
+    bool doubleClickCommand_ = false;
+    std::uint64_t gesture_ = 0;
+    std::uint64_t doubleClickTime_ = 500;
+    Clock clock_;
 };
 
 }  // namespace tervane

@@ -224,24 +224,43 @@ QPoint StringGrid::clientPosition(const QWidget* from, QPoint position) const {
     return from->mapTo(this, position) - contentsRect().topLeft();
 }
 
-void StringGrid::emitPress(QMouseEvent* event, QPoint inGrid) {
-    emit mousePressed(event->button(), event->modifiers(), inGrid.x(), inGrid.y());
+namespace {
+
+form::Modifiers modifiersOf(Qt::KeyboardModifiers held) {
+    return {held.testFlag(Qt::ShiftModifier), held.testFlag(Qt::ControlModifier), held.testFlag(Qt::AltModifier)};
 }
 
-bool StringGrid::inColumns(int viewportX) const {
+std::optional<GridButton> gridButtonOf(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return GridButton::Left;
+    case Qt::RightButton:
+        return GridButton::Right;
+    case Qt::MiddleButton:
+        return GridButton::Middle;
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void StringGrid::emitPress(QMouseEvent* event, QPoint inGrid, bool doubleClick) {
+    if (const std::optional<GridButton> button = gridButtonOf(event->button())) {
+        emit mouseDown(*button, {modifiersOf(event->modifiers()), doubleClick}, inGrid.x(), inGrid.y());
+    }
+}
+
+bool StringGrid::inViewportColumns(int viewportX) const {
     const int lastColumn = StringGridModel::kColumns - 1;
     return viewportX >= 0 && viewportX < columnViewportPosition(lastColumn) + columnWidth(lastColumn);
 }
 
+bool StringGrid::inColumns(int x) const { return inViewportColumns(x - clientPosition(viewport(), QPoint()).x()); }
+
 void StringGrid::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
-    const QPoint pixel = pixelAt(event->position());
-    const QPoint inGrid = clientPosition(viewport(), pixel);
-    if (event->button() == Qt::LeftButton) {
-        const bool extend = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) != 0;
-        emit leftPressed(inGrid.y(), inColumns(pixel.x()), extend);
-    }
-    emitPress(event, inGrid);
+    emitPress(event, clientPosition(viewport(), pixelAt(event->position())), false);
 }
 
 void StringGrid::mouseMoveEvent(QMouseEvent* event) {
@@ -256,8 +275,11 @@ void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+// Qt pairs two presses across widgets and windows: the first may have
+// landed on a menu, the strip or a scroll bar. Whoever listens decides
+// whether the pair is a double-click on the rows.
 void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-    emitPress(event, clientPosition(viewport(), pixelAt(event->position())));
+    emitPress(event, clientPosition(viewport(), pixelAt(event->position())), true);
     if (event->button() == Qt::LeftButton) {
         emit doubleClicked();
     }
@@ -279,53 +301,69 @@ void StringGrid::contextMenuEvent(QContextMenuEvent* event) {
 
 namespace {
 
-// The keys that move the focused row. Other modifiers than Shift change
-// nothing: Ctrl+Home is Home.
-std::optional<GridKey> rowKeyOf(int key) {
+// The grid's name for a key; modifier keys alone are none.
+std::optional<form::Key> gridKeyOf(int key) {
     switch (key) {
     case Qt::Key_Up:
-        return GridKey::Up;
+        return form::Key::Up;
     case Qt::Key_Down:
-        return GridKey::Down;
+        return form::Key::Down;
     case Qt::Key_PageUp:
-        return GridKey::PageUp;
+        return form::Key::PageUp;
     case Qt::Key_PageDown:
-        return GridKey::PageDown;
+        return form::Key::PageDown;
     case Qt::Key_Home:
-        return GridKey::Home;
+        return form::Key::Home;
     case Qt::Key_End:
-        return GridKey::End;
-    default:
+        return form::Key::End;
+    case Qt::Key_Left:
+        return form::Key::Left;
+    case Qt::Key_Right:
+        return form::Key::Right;
+    case Qt::Key_Menu:
+        return form::Key::Menu;
+    case Qt::Key_F10:
+        return form::Key::F10;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
         return std::nullopt;
+    default:
+        return form::Key::Other;
     }
 }
 
 }  // namespace
 
 void StringGrid::keyPressEvent(QKeyEvent* event) {
-    // Not every platform turns these keys into a context-menu request.
-    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
-    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
-    if (menuKey || shiftF10) {
-        event->accept();
-        emit contextMenuRequested(keyboardMenuPosition(), false);
+    const std::optional<form::Key> key = gridKeyOf(event->key());
+    if (!key) {
+        event->ignore();
         return;
     }
-    if (const std::optional<GridKey> key = rowKeyOf(event->key())) {
+    const form::Modifiers held = modifiersOf(event->modifiers());
+    emit keyPressed(*key, held);
+    // Not every platform turns the menu keys into a context-menu request.
+    const form::KeyAction action = form::keyAction(*key, held);
+    switch (action.kind) {
+    case form::KeyAction::Kind::OpenMenu:
         event->accept();
-        emit rowKeyPressed(*key, (event->modifiers() & Qt::ShiftModifier) != 0);
+        emit contextMenuRequested(keyboardMenuPosition(), true);
         return;
-    }
-    switch (event->key()) {
-    case Qt::Key_Left:
-        moveAlongRow(-1);
-        event->accept();
-        return;
-    case Qt::Key_Right:
-        moveAlongRow(1);
+    case form::KeyAction::Kind::MoveRows:
         event->accept();
         return;
-    default:
+    case form::KeyAction::Kind::MoveAlongRow:
+        moveAlongRow(action.columns);
+        event->accept();
+        return;
+    case form::KeyAction::Kind::None:
         break;
     }
     // Copying the focused cell is the view's own; it selects nothing.
@@ -355,20 +393,14 @@ bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
         return QTableView::eventFilter(watched, event);
     }
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* press = static_cast<QMouseEvent*>(event);
-        const QPoint inGrid = clientPosition(header, pixelAt(press->position()));
-        if (press->button() == Qt::LeftButton) {
-            // On the header a press selects nothing, but it may be the first
-            // press of a double-click.
-            emit leftPressed(inGrid.y(), false, false);
-        }
-        emitPress(press, inGrid);
-        return false;  // the header still sizes columns
-    }
+    case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto* press = static_cast<QMouseEvent*>(event);
-        emitPress(press, clientPosition(header, pixelAt(press->position())));
+        const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+        emitPress(press, clientPosition(header, pixelAt(press->position())), doubleClick);
+        if (!doubleClick) {
+            return false;  // the header still sizes columns
+        }
         if (press->button() == Qt::LeftButton) {
             emit doubleClicked();
         }

@@ -2,6 +2,7 @@
 
 #include "StringGridModel.h"
 #include "controller/ControlledGrid.h"
+#include "controller/FormInput.h"
 #include "gridrules/GridRows.h"
 
 #include <QTableView>
@@ -33,6 +34,7 @@ public:
     GridRows& rows() override { return rows_; }
     void showRows() override;
     bool drawWrittenCells() override;
+    bool inColumns(int x) const override;
 
     // The focused row.
     int row() const { return rows_.focusedRow(); }
@@ -52,23 +54,21 @@ public:
     void keyboardSearch(const QString& search) override;
 
 signals:
-    // Every mouse press on the grid, header included; `y` counts from the
-    // top edge of the header row.
-    void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
-    // A left press on the rows or the header, before mousePressed:
-    // `inColumns` when it lies within the columns, `extend` with Shift (or
-    // Ctrl) held. Not the second press of a double-click.
-    void leftPressed(int y, bool inColumns, bool extend);
+    // Every mouse press on the grid, header included, and the second press
+    // of a double-click; `x` and `y` count from the top-left corner of the
+    // header row.
+    void mouseDown(tervane::GridButton button, tervane::form::ShiftState shift, int x, int y);
     void leftReleased();
     // The pointer moved to `y` with the left button held.
     void leftDragged(int y);
-    // A key that moves the focused row.
-    void rowKeyPressed(tervane::GridKey key, bool extend);
+    // A key pressed on the grid, modifier keys alone aside.
+    void keyPressed(tervane::form::Key key, tervane::form::Modifiers held);
     // A left double-click anywhere on the grid, after its second press.
     void doubleClicked();
     // The grid's context menu is asked for at `globalPosition`:
-    // `byRightPress` when a right press on the rows or the header led to it.
-    void contextMenuRequested(const QPoint& globalPosition, bool byRightPress);
+    // `gestureBegun` when the grid's input told of it already (a right press
+    // on the rows or the header, a menu key).
+    void contextMenuRequested(const QPoint& globalPosition, bool gestureBegun);
     // The rows in view have been drawn as they stand.
     void framePainted();
 
@@ -95,10 +95,10 @@ private:
     // Puts back a selection or current cell that something other than the
     // rows set (an accessibility client).
     void keepViewOnRows();
-    bool inColumns(int viewportX) const;
+    bool inViewportColumns(int viewportX) const;
     void moveAlongRow(int columns);
     void keepTopRowWhole();
-    void emitPress(QMouseEvent* event, QPoint inGrid);
+    void emitPress(QMouseEvent* event, QPoint inGrid, bool doubleClick);
     QPoint clientPosition(const QWidget* from, QPoint position) const;
     QPoint keyboardMenuPosition() const;
 

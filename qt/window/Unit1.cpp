@@ -3,17 +3,22 @@
 #include "DesktopCentring.h"
 #include "ErrorBox.h"
 #include "GuardedHandler.h"
-#include "MenuAccessKeys.h"
+#include "controller/MenuAccessKeys.h"
 #include "platform/qt/UnicodeCaseFold.h"
 #include "ui_Unit1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 TForm1* Form1 = nullptr;
 tervane::HiddenNameList* HideList = nullptr;
@@ -24,15 +29,22 @@ static void loadResources() { Q_INIT_RESOURCE(tervane); }
 
 namespace {
 
-constexpr int kRefreshIntervalMs = 700;
+using tervane::form::Command;
 
-// Where none of `families` is installed, the hint picks the system's
-// nearest font of that kind.
-QFont pixelFont(const QStringList& families, QFont::StyleHint kind, int pixelHeight) {
+QString qString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Where the form's family is not installed, the families after it, and then
+// the hint, pick the system's nearest font of that kind.
+QFont pixelFont(const tervane::form::FontDescription& described) {
+    QStringList families{qString(described.family)};
+    families += described.serif ? QStringList{QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif"),
+                                              QStringLiteral("Serif")}
+                                : QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                                              QStringLiteral("Sans Serif")};
     QFont font;
     font.setFamilies(families);
-    font.setStyleHint(kind);
-    font.setPixelSize(pixelHeight);
+    font.setStyleHint(described.serif ? QFont::Serif : QFont::SansSerif);
+    font.setPixelSize(described.pixelHeight);
     return font;
 }
 
@@ -45,11 +57,14 @@ TForm1::TForm1(QWidget* owner, tervane::PlatformBackends backends)
     Form1 = this;
     loadResources();
     form_->setupUi(this);
+    setGeometry(tervane::form::kStoredLeft, tervane::form::kStoredTop, tervane::form::kClientWidth,
+                tervane::form::kClientHeight);
+    setWindowTitle(qString(tervane::form::kTitle));
+    form_->clientArea->setContentsMargins(0, tervane::form::kStripHeight, 0, 0);
     controller_ = std::make_unique<tervane::ProcessTableController>(*form_->sgProcs, std::move(backends),
                                                                     &tervane::foldUnicodeCase);
-    setFont(pixelFont({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
-                       QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")},
-                      QFont::SansSerif, 10));
+    controller_->setDoubleClickTime(QApplication::doubleClickInterval());
+    setFont(pixelFont(tervane::form::kFormFont));
     // Task bars take the small pictures, docks and task switchers the large.
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128}) {
@@ -60,12 +75,9 @@ TForm1::TForm1(QWidget* owner, tervane::PlatformBackends backends)
     setBackgroundRole(QPalette::Button);
 
     sgProcs = form_->sgProcs;
-    sgProcs->setFont(pixelFont({QStringLiteral("MS Serif"), QStringLiteral("DejaVu Serif"),
-                                QStringLiteral("Liberation Serif"), QStringLiteral("Serif")},
-                               QFont::Serif, 11));
-    const int columnWidths[] = {62, 59, 133, 51};
+    sgProcs->setFont(pixelFont(tervane::form::kGridFont));
     for (int column = 0; column < tervane::kColumnCount; ++column) {
-        sgProcs->setColumnWidth(column, columnWidths[column]);
+        sgProcs->setColumnWidth(column, tervane::form::kColumns[static_cast<std::size_t>(column)].width);
     }
     setFocusProxy(sgProcs);
     // Centred once, when first shown, over the whole desktop.
@@ -74,11 +86,11 @@ TForm1::TForm1(QWidget* owner, tervane::PlatformBackends backends)
     createMenus();
 
     Timer1 = new QTimer(this);
-    Timer1->setInterval(kRefreshIntervalMs);
+    Timer1->setInterval(tervane::form::kRefreshIntervalMs);
     bindEvents();
     Timer1->start();
     if (!Timer1->isActive()) {
-        throw std::runtime_error("Not enough timers available");
+        throw std::runtime_error(std::string(tervane::form::kNoTimerError));
     }
 
     // An error in FormCreate does not stop the window from being built.
@@ -96,31 +108,76 @@ TForm1::~TForm1() {
     }
 }
 
-void TForm1::createMenus() {
-    N1 = form_->N1;
-    N2 = form_->N2;
-    N3 = form_->N3;
-    // The form names separators by the caption "-"; a style draws the text
-    // of a separator beside its line, so a separator keeps none.
-    for (QAction* separator : {N1, N2, N3}) {
-        separator->setSeparator(true);
-        separator->setText(QString());
+QMenu* TForm1::createMenu(std::span<const tervane::form::MenuItemDescription> items) {
+    std::vector<std::string> captions;
+    for (const tervane::form::MenuItemDescription& item : items) {
+        captions.emplace_back(item.caption);
     }
-    Terminate1 = form_->Terminate1;
-    HideSelected1 = form_->HideSelected1;
-    ShowAll1 = form_->ShowAll1;
-    Cancel1 = form_->Cancel1;
-    StayOnTop1 = form_->StayOnTop1;
-    Default1 = form_->Default1;
-    Cancel2 = form_->Cancel2;
-    Exit1 = form_->Exit1;
+    const std::vector<std::string> marked = tervane::withAccessKeys(captions);
+    auto* menu = new QMenu(this);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const tervane::form::MenuItemDescription& item = items[i];
+        QAction* action = menu->addAction(item.isSeparator() ? QString() : QString::fromStdString(marked[i]));
+        action->setObjectName(qString(item.name));
+        action->setSeparator(item.isSeparator());
+        if (item.command != Command::None) {
+            connect(action, &QAction::triggered, this,
+                    tervane::guarded([this, command = item.command] { runCommand(command); }));
+        }
+    }
+    return menu;
+}
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->addActions({Terminate1, N1, HideSelected1, ShowAll1, N2, Cancel1});
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->addActions({StayOnTop1, Default1, Cancel2, N3, Exit1});
-    tervane::assignAccessKeys(*PopupMenu1);
-    tervane::assignAccessKeys(*PopupMenu2);
+void TForm1::createMenus() {
+    PopupMenu1 = createMenu(tervane::form::kGridMenu);
+    PopupMenu2 = createMenu(tervane::form::kWindowMenu);
+    const auto item = [](QMenu* menu, std::size_t index) { return menu->actions().at(static_cast<qsizetype>(index)); };
+    Terminate1 = item(PopupMenu1, 0);
+    N1 = item(PopupMenu1, 1);
+    HideSelected1 = item(PopupMenu1, 2);
+    ShowAll1 = item(PopupMenu1, 3);
+    N2 = item(PopupMenu1, 4);
+    Cancel1 = item(PopupMenu1, 5);
+    StayOnTop1 = item(PopupMenu2, 0);
+    Default1 = item(PopupMenu2, 1);
+    Cancel2 = item(PopupMenu2, 2);
+    N3 = item(PopupMenu2, 3);
+    Exit1 = item(PopupMenu2, 4);
+}
+
+void TForm1::runCommand(Command command) {
+    switch (command) {
+    case Command::Terminate:
+        sgProcsDblClick(Terminate1);
+        break;
+    case Command::HideSelected:
+        HideSelected1Click(HideSelected1);
+        break;
+    case Command::ShowAll:
+        ShowAll1Click(ShowAll1);
+        break;
+    case Command::StayOnTop:
+        StayOnTop1Click(StayOnTop1);
+        break;
+    case Command::Default:
+        Default1Click(Default1);
+        break;
+    case Command::Exit:
+        Exit1Click(Exit1);
+        break;
+    case Command::None:
+        break;
+    }
+}
+
+void TForm1::popUp(QMenu* menu, const QPoint& at) {
+    // Qt hides a menu before it runs the item chosen: the gesture ends once
+    // that has run, unless a press that closed the menu began another.
+    const std::uint64_t gesture = controller_->gesture();
+    menu->disconnect(this);
+    connect(menu, &QMenu::aboutToHide, this,
+            [this, gesture] { QTimer::singleShot(0, this, [this, gesture] { controller_->menuClosed(gesture); }); });
+    menu->popup(at);
 }
 
 void TForm1::bindEvents() {
@@ -129,40 +186,50 @@ void TForm1::bindEvents() {
     tervane::ProcessTableController& controller = *controller_;
     connect(Timer1, &QTimer::timeout, this, guarded([this] { Timer1Timer(Timer1); }));
     // The user's input on the grid, and its drawing, go to the controller.
-    connect(sgProcs, &StringGrid::leftPressed, this,
-            guarded([&controller](int y, bool inColumns, bool extend) { controller.leftPress(y, inColumns, extend); }));
+    connect(sgProcs, &StringGrid::mouseDown, this,
+            guarded([this](tervane::GridButton button, tervane::form::ShiftState shift, int x, int y) {
+                sgProcsMouseDown(sgProcs, button, shift, x, y);
+            }));
     connect(sgProcs, &StringGrid::leftReleased, this, guarded([&controller] { controller.leftRelease(); }));
     connect(sgProcs, &StringGrid::leftDragged, this, guarded([&controller](int y) { controller.dragTo(y); }));
-    connect(sgProcs, &StringGrid::rowKeyPressed, this,
-            guarded([&controller](tervane::GridKey key, bool extend) { controller.key(key, extend); }));
+    connect(
+        sgProcs, &StringGrid::keyPressed, this,
+        guarded([&controller](tervane::form::Key key, tervane::form::Modifiers held) { controller.key(key, held); }));
     connect(sgProcs, &StringGrid::framePainted, this, guarded([&controller] { controller.frameDrawn(); }));
-    connect(sgProcs, &StringGrid::doubleClicked, this, guarded([this] { sgProcsDblClick(sgProcs); }));
-    connect(sgProcs, &StringGrid::mousePressed, this,
-            guarded([this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
-                sgProcsMouseDown(sgProcs, button, modifiers, x, y);
+    connect(sgProcs, &StringGrid::doubleClicked, this, guarded([this, &controller] {
+                if (controller.takeDoubleClickCommand()) {
+                    sgProcsDblClick(sgProcs);
+                }
             }));
     connect(sgProcs, &StringGrid::contextMenuRequested, PopupMenu1,
-            guarded([this, &controller](const QPoint& at, bool byRightPress) {
-                // A right press fixed what the menu acts on when it went down.
-                if (!byRightPress) {
+            guarded([this, &controller](const QPoint& at, bool gestureBegun) {
+                if (!gestureBegun) {
                     controller.menuAsked();
                 }
-                PopupMenu1->popup(at);
+                popUp(PopupMenu1, at);
             }));
-    connect(Terminate1, &QAction::triggered, this, guarded([this] { sgProcsDblClick(Terminate1); }));
-    connect(HideSelected1, &QAction::triggered, this, guarded([this] { HideSelected1Click(HideSelected1); }));
-    connect(ShowAll1, &QAction::triggered, this, guarded([this] { ShowAll1Click(ShowAll1); }));
-    connect(StayOnTop1, &QAction::triggered, this, guarded([this] { StayOnTop1Click(StayOnTop1); }));
-    connect(Default1, &QAction::triggered, this, guarded([this] { Default1Click(Default1); }));
-    connect(Exit1, &QAction::triggered, this, guarded([this] { Exit1Click(Exit1); }));
+    qApp->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        // The grid tells of presses on its rows and header itself, and a menu
+        // of its closing.
+        const bool grid = widget == sgProcs->viewport() || widget == sgProcs->horizontalHeader()->viewport();
+        if (!grid && qobject_cast<QMenu*>(widget) == nullptr) {
+            tervane::guarded([this] { controller_->pressElsewhere(); })();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::FormCreate(QObject* /*Sender*/) {
     HideList = &controller_->createHideList();
-    sgProcs->setCell(tervane::kColumnId, 0, "ID");
-    sgProcs->setCell(tervane::kColumnParent, 0, "Parent");
-    sgProcs->setCell(tervane::kColumnProgram, 0, "Program");
-    sgProcs->setCell(tervane::kColumnThreads, 0, "Threads");
+    for (int column = 0; column < tervane::kColumnCount; ++column) {
+        sgProcs->setCell(column, 0, tervane::form::kColumns[static_cast<std::size_t>(column)].caption);
+    }
 }
 
 void TForm1::Timer1Timer(QObject* /*Sender*/) { controller_->refresh(); }
@@ -175,13 +242,12 @@ void TForm1::ShowAll1Click(QObject* /*Sender*/) { controller_->showAll(); }
 // command, never whatever a refresh has moved into those rows since.
 void TForm1::sgProcsDblClick(QObject* /*Sender*/) { controller_->terminateTargets(); }
 
-// A right press on a row makes it the selection before the grid's menu
-// opens, so the menu acts on the row clicked; a block is never disturbed.
-void TForm1::sgProcsMouseDown(QObject* /*Sender*/, Qt::MouseButton Button, Qt::KeyboardModifiers /*Shift*/, int /*X*/,
+// A left press on a row selects it; a right press on a row makes it the
+// selection before the grid's menu opens, so the menu acts on the row
+// clicked, but never disturbs a block. Either begins a gesture.
+void TForm1::sgProcsMouseDown(QObject* /*Sender*/, tervane::GridButton Button, tervane::form::ShiftState Shift, int X,
                               int Y) {
-    if (Button == Qt::RightButton) {
-        controller_->rightPress(Y);
-    }
+    controller_->mouseDown({Button, Shift, X, Y});
 }
 
 void TForm1::StayOnTop1Click(QObject* /*Sender*/) { setStaysOnTop(true); }
@@ -229,6 +295,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
     // The grid answers requests over itself; what reaches the window comes
     // from the bare strip above the grid.
-    PopupMenu2->popup(event->globalPos());
+    popUp(PopupMenu2, event->globalPos());
     event->accept();
 }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "controller/FormDescription.h"
 #include "controller/ProcessTableController.h"
-#include "qt/grid/StringGrid.h"
 #include "monitor/HiddenNameList.h"
 #include "platform/PlatformBackends.h"
+#include "qt/grid/StringGrid.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <span>
 
 class QAction;
 class QMenu;
@@ -47,7 +49,7 @@ public slots:
     void sgProcsDblClick(QObject* Sender);
     void Timer1Timer(QObject* Sender);
     void FormCreate(QObject* Sender);
-    void sgProcsMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void sgProcsMouseDown(QObject* Sender, tervane::GridButton Button, tervane::form::ShiftState Shift, int X, int Y);
     void StayOnTop1Click(QObject* Sender);
     void Default1Click(QObject* Sender);
     void Exit1Click(QObject* Sender);
@@ -62,9 +64,16 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Sees every press of the application's, to tell the controller of
+    // those that land beside the grid's rows and header.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createMenus();
+    QMenu* createMenu(std::span<const tervane::form::MenuItemDescription> items);
+    void runCommand(tervane::form::Command command);
+    // Opens `menu` at `at`; its closing ends the gesture that opened it.
+    void popUp(QMenu* menu, const QPoint& at);
     void bindEvents();
     void setStaysOnTop(bool onTop);
     void releaseHideList();

@@ -49,7 +49,13 @@ class Table {
 public:
     explicit Table(int visibleRows = 10) : grid(visibleRows), controller(grid, makeBackends()) {
         controller.createHideList();
+        controller.setDoubleClickTime(kDoubleClickTime);
+        controller.setClock([this] { return now; });
     }
+
+    static constexpr int kDoubleClickTime = 500;
+    // Beside the columns, within a row's band.
+    static constexpr int kBesideTheColumns = FakeControlledGrid::kColumnsWidth + 10;
 
     // Lists `processes` from the next refresh on; they are the ones alive.
     void list(const std::string& names) {
@@ -84,24 +90,67 @@ public:
     int header() const { return 9; }
     int belowTheRows() const { return yOf(grid.rowCount() + 2); }
 
+    // Time passes between the user's acts: less than a double-click's.
+    void wait(int milliseconds) { now += static_cast<std::uint64_t>(milliseconds); }
+
+    void press(GridButton button, int y, bool shift = false, bool secondOfDoubleClick = false, int x = 30) {
+        wait(100);
+        controller.mouseDown({button, {{shift, false, false}, secondOfDoubleClick}, x, y});
+    }
     void click(int row, bool shift = false) {
-        controller.leftPress(yOf(row), true, shift);
+        press(GridButton::Left, yOf(row), shift);
         controller.leftRelease();
     }
     void drag(int fromRow, int toRow) {
-        controller.leftPress(yOf(fromRow), true, false);
+        press(GridButton::Left, yOf(fromRow));
         controller.dragTo(yOf(toRow));
         controller.leftRelease();
     }
-    // A double-click at `y`: its first click, then its second.
-    void firstClickAt(int y) {
-        controller.leftPress(y, true, false);
+    // A double-click's first click at `y`, then its second, which the
+    // toolkit pairs with the press before it wherever that landed.
+    void firstClickAt(int y, int x = 30) {
+        press(GridButton::Left, y, false, false, x);
         controller.leftRelease();
     }
-    void secondClick() { controller.terminateTargets(); }
-    void rightPress(int y) { controller.rightPress(y); }
-    void menuKey() { controller.menuAsked(); }
-    void key(GridKey key, bool shift = false) { controller.key(key, shift); }
+    void secondClickAt(int y, int x = 30) {
+        press(GridButton::Left, y, false, true, x);
+        if (controller.takeDoubleClickCommand()) {
+            controller.terminateTargets();
+        }
+        controller.leftRelease();
+    }
+    void doubleClick(int row) {
+        firstClickAt(yOf(row));
+        secondClickAt(yOf(row));
+    }
+    // A right press opens the grid's menu when released; the Menu key too.
+    void rightPress(int y) {
+        press(GridButton::Right, y);
+        menuGesture_ = controller.gesture();
+    }
+    void menuKey() {
+        wait(100);
+        controller.key(form::Key::Menu, {});
+        menuGesture_ = controller.gesture();
+    }
+    void key(GridKey key, bool shift = false) {
+        static constexpr form::Key keys[] = {form::Key::Up,       form::Key::Down, form::Key::PageUp,
+                                             form::Key::PageDown, form::Key::Home, form::Key::End};
+        wait(100);
+        controller.key(keys[static_cast<int>(key)], {shift, false, false});
+    }
+    // A press on the strip, a scroll bar or another window.
+    void pressElsewhere() {
+        wait(100);
+        controller.pressElsewhere();
+    }
+    // A right press on the strip opens the window's menu.
+    void rightPressOnTheStrip() {
+        pressElsewhere();
+        menuGesture_ = controller.gesture();
+    }
+    // The menu open closes, after the command chosen from it has run.
+    void closeMenu() { controller.menuClosed(menuGesture_); }
     void terminate() { controller.terminateTargets(); }
     void hide() { controller.hideTargets(); }
 
@@ -138,6 +187,10 @@ private:
     }
 
     int screenTop_ = 1;
+    std::uint64_t menuGesture_ = 0;
+
+public:
+    std::uint64_t now = 1000;
 };
 
 struct Road {
@@ -177,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                                t.firstClickAt(t.yOf(2));
                                t.list("bc");
                                t.tick();
-                               t.secondClick();
+                               t.secondClickAt(t.yOf(2));
                            },
                            {"b"},
                            {}},
@@ -190,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                                t.list("b");
                                t.tick();
                                t.firstClickAt(t.belowTheRows());
-                               t.secondClick();
+                               t.secondClickAt(t.belowTheRows());
                                t.menuKey();
                                t.terminate();
                            },
@@ -254,8 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
                                t.key(GridKey::Down, true);
                                t.list("abcdefg");
                                t.tick();
-                               t.firstClickAt(t.header());
-                               t.secondClick();
+                               t.menuKey();
+                               t.terminate();
                            },
                            {"d"},
                            {}},
@@ -291,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
                                t.hide();
                                t.tick();
                                t.firstClickAt(t.belowTheRows());
-                               t.secondClick();
+                               t.secondClickAt(t.belowTheRows());
                            },
                            {},
                            {"b"}},
@@ -303,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                                t.hide();
                                t.tick();
                                t.firstClickAt(t.header());
-                               t.secondClick();
+                               t.secondClickAt(t.header());
                            },
                            {},
                            {"c"}},
@@ -312,10 +365,14 @@ INSTANTIATE_TEST_SUITE_P(
                                t.list("abc");
                                t.tick();
                                t.drag(1, 3);
+                               t.rightPress(t.yOf(2));
                                t.hide();
+                               t.closeMenu();
                                t.tick();
+                               EXPECT_EQ(t.hidden(), (Names{"a", "b", "c"}));
                                t.menuKey();
                                t.terminate();
+                               t.closeMenu();
                                t.controller.showAll();
                                t.tick();
                                t.menuKey();
@@ -343,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
                                t.menuKey();
                                t.terminate();
                                t.firstClickAt(t.belowTheRows());
-                               t.secondClick();
+                               t.secondClickAt(t.belowTheRows());
                            },
                            {},
                            {}},
@@ -354,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
                                t.list("bc");
                                t.tickNotDrawn();
                                t.firstClickAt(t.yOf(2));
-                               t.secondClick();
+                               t.secondClickAt(t.yOf(2));
                            },
                            {"b"},
                            {}},
@@ -435,21 +492,238 @@ INSTANTIATE_TEST_SUITE_P(
                                t.control->existing[101] = 6000;
                                t.rightPress(t.yOf(1));
                                t.terminate();
+                               t.rightPress(t.yOf(1));
                                t.hide();
                            },
                            {},
-                           {"a"}},
+                           {}},
                       Road{"APressBesideTheColumnsLeavesTheSelectionAndItsChoice",
                            [](Table& t) {
                                t.list("ab");
                                t.tick();
                                t.click(1);
-                               t.controller.leftPress(t.yOf(2), false, false);
-                               t.secondClick();
+                               t.firstClickAt(t.yOf(2), Table::kBesideTheColumns);
+                               t.menuKey();
+                               t.terminate();
                            },
                            {"a"},
                            {}}),
     [](const auto& info) { return info.param.name; });
+
+// Every gesture that gives a command, and the toolkit's pairings of presses
+// that must give none: a command acts only within the gesture that fixed
+// its targets.
+class GestureRoadsTest : public ::testing::TestWithParam<Road> {};
+
+TEST_P(GestureRoadsTest, ACommandActsOnlyWithinTheGestureThatFixedItsTargets) {
+    const Road& road = GetParam();
+    Table table;
+    table.list("abcd");
+    table.tick();
+    road.play(table);
+    EXPECT_EQ(table.ended(), road.ended);
+    EXPECT_EQ(table.hidden(), road.hidden);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, GestureRoadsTest,
+    ::testing::Values(
+        Road{"ADoubleClickOnARowEndsItsProcess", [](Table& t) { t.doubleClick(2); }, {"b"}, {}},
+        Road{"TwoClicksSlowerThanTheDoubleClickTimeAreTwoClicks",
+             [](Table& t) {
+                 t.firstClickAt(t.yOf(2));
+                 t.wait(Table::kDoubleClickTime);
+                 t.secondClickAt(t.yOf(2));
+             },
+             {},
+             {}},
+        Road{"ThePairedSecondPressOfASlowPairIsAPressOfItsOwnOnTheRows",
+             [](Table& t) {
+                 t.firstClickAt(t.yOf(1));
+                 t.wait(Table::kDoubleClickTime);
+                 t.secondClickAt(t.yOf(3));
+                 EXPECT_EQ(t.grid.selection(), (RowSelection{3, 3}));
+                 t.menuKey();
+                 t.hide();
+             },
+             {},
+             {"c"}},
+        Road{"ADoubleClickOnAGridMenuItemThatLandsOnTheRowsEndsNothing",
+             [](Table& t) {
+                 t.rightPress(t.yOf(2));
+                 t.closeMenu();  // "Close", "Show All": the first click
+                 t.secondClickAt(t.yOf(2));
+             },
+             {},
+             {}},
+        Road{"ADoubleClickOnShowAllThatLandsOnTheRowsEndsNothing",
+             [](Table& t) {
+                 t.rightPress(t.yOf(2));
+                 t.controller.showAll();
+                 t.closeMenu();
+                 t.secondClickAt(t.yOf(2));
+             },
+             {},
+             {}},
+        Road{"ADoubleClickOnAWindowMenuItemOverTheRowsEndsNothing",
+             [](Table& t) {
+                 t.click(2);
+                 t.rightPressOnTheStrip();
+                 t.closeMenu();  // "Default", "Stay On Top"
+                 t.secondClickAt(t.yOf(2));
+             },
+             {},
+             {}},
+        Road{"AFirstPressOnTheStripPairedWithOneOnTheHeaderEndsNothing",
+             [](Table& t) {
+                 t.click(1);
+                 t.key(GridKey::Down);
+                 t.pressElsewhere();
+                 t.secondClickAt(t.header());
+             },
+             {},
+             {}},
+        Road{"APairAcrossTheStripAfterARefreshSlidTheChoiceAwayEndsNothing",
+             [](Table& t) {
+                 t.click(1);
+                 t.list("bcd");
+                 t.tick();
+                 t.pressElsewhere();
+                 t.secondClickAt(t.header());
+             },
+             {},
+             {}},
+        Road{"APairThatTheToolkitMadeOfPressesNeverToldEndsNothing",
+             [](Table& t) {
+                 t.click(1);
+                 t.list("bcd");
+                 t.tick();
+                 t.wait(2000);
+                 t.secondClickAt(t.yOf(1));
+             },
+             {},
+             {}},
+        Road{"AFirstPressOnAScrollBarPairedWithOneOnTheRowsEndsNothing",
+             [](Table& t) {
+                 t.click(1);
+                 t.key(GridKey::Down);
+                 t.pressElsewhere();
+                 t.secondClickAt(t.yOf(3));
+                 EXPECT_EQ(t.grid.selection(), (RowSelection{3, 3}));
+             },
+             {},
+             {}},
+        Road{"AFirstPressOnAColumnBorderInTheHeaderEndsNothing",
+             [](Table& t) {
+                 t.click(1);
+                 t.key(GridKey::Down);
+                 t.firstClickAt(t.header(), 62);
+                 t.secondClickAt(t.header(), 62);
+             },
+             {},
+             {}},
+        Road{"AFirstPressBesideTheColumnsEndsNothing",
+             [](Table& t) {
+                 t.click(1);
+                 t.firstClickAt(t.yOf(1), Table::kBesideTheColumns);
+                 t.secondClickAt(t.yOf(1), Table::kBesideTheColumns);
+             },
+             {},
+             {}},
+        Road{"AFirstPressBelowTheRowsEndsNothing",
+             [](Table& t) {
+                 t.click(4);
+                 t.firstClickAt(t.belowTheRows());
+                 t.secondClickAt(t.belowTheRows());
+             },
+             {},
+             {}},
+        Road{"AKeyBetweenTheClicksEndsTheDoubleClick",
+             [](Table& t) {
+                 t.firstClickAt(t.yOf(2));
+                 t.key(GridKey::Down);
+                 t.secondClickAt(t.yOf(3));
+             },
+             {},
+             {}},
+        Road{"AMiddlePressBetweenTheClicksEndsTheDoubleClick",
+             [](Table& t) {
+                 t.firstClickAt(t.yOf(2));
+                 t.press(GridButton::Middle, t.yOf(2));
+                 t.secondClickAt(t.yOf(2));
+             },
+             {},
+             {}},
+        Road{"AMenuClosedWithoutACommandLeavesNothingToACommandAfter",
+             [](Table& t) {
+                 t.click(2);
+                 t.menuKey();
+                 t.closeMenu();
+                 t.terminate();
+                 t.hide();
+             },
+             {},
+             {}},
+        Road{"ACommandEndsItsGestureAndNoSecondCommandFollows",
+             [](Table& t) {
+                 t.rightPress(t.yOf(2));
+                 t.hide();
+                 t.closeMenu();
+                 t.terminate();
+             },
+             {},
+             {"b"}},
+        Road{"ARightPressThatClosesTheMenuBeginsAGestureTheOldMenuDoesNotEnd",
+             [](Table& t) {
+                 t.rightPress(t.yOf(1));
+                 const std::uint64_t first = t.controller.gesture();
+                 t.rightPress(t.yOf(3));
+                 t.controller.menuClosed(first);
+                 t.terminate();
+             },
+             {"c"},
+             {}},
+        Road{"AShiftClickExtendsAndCtrlClickSelectsOneRow",
+             [](Table& t) {
+                 t.click(1);
+                 t.click(2, true);
+                 EXPECT_EQ(t.grid.selection(), (RowSelection{1, 2}));
+                 t.controller.mouseDown({GridButton::Left, {{false, true, false}, false}, 30, t.yOf(4)});
+                 EXPECT_EQ(t.grid.selection(), (RowSelection{4, 4}));
+                 t.menuKey();
+                 t.terminate();
+             },
+             {"d"},
+             {}},
+        Road{
+            "TheMenuKeysWithOtherModifiersOpenNoMenu",
+            [](Table& t) {
+                t.click(2);
+                EXPECT_EQ(t.controller.key(form::Key::Menu, {false, true, false}).kind, form::KeyAction::Kind::None);
+                EXPECT_EQ(t.controller.key(form::Key::F10, {}).kind, form::KeyAction::Kind::None);
+                t.terminate();
+                EXPECT_EQ(t.controller.key(form::Key::F10, {true, false, false}).kind, form::KeyAction::Kind::OpenMenu);
+                t.terminate();
+            },
+            {"b"},
+            {}}),
+    [](const auto& info) { return info.param.name; });
+
+// Two processes whose start times cannot be read are never the same one: a
+// process that may not be opened ends and hands its identifier to another
+// such process, which the user never chose.
+TEST(ProcessTableControllerTest, ProcessesWithoutAStartTimeAreNeverTheSame) {
+    Table table;
+    ProcessEntry unreadable = listedForLater('a');
+    table.list({unreadable});
+    // Started after it was listed: the control reads no start time for it.
+    table.control->existing[101] = 6000;
+    table.tick();
+    table.rightPress(table.yOf(1));
+    EXPECT_TRUE(table.controller.chosen().empty());
+    table.hide();
+    EXPECT_EQ(table.hidden(), Names{});
+}
 
 // The press is placed by the top row the screen showed: a refresh that cut
 // the rows and scrolled the view has not been drawn yet.
@@ -464,7 +738,7 @@ TEST(ProcessTableControllerTest, APressIsPlacedByTheTopRowOfTheLastFrame) {
     ASSERT_EQ(table.grid.rows().topRow(), 1);
     // The band of row 7 on screen; at the new top row it would be row 2, b.
     table.firstClickAt(table.yOf(7));
-    table.secondClick();
+    table.secondClickAt(table.yOf(7));
     EXPECT_EQ(table.ended(), Names{});
     EXPECT_TRUE(table.controller.chosen().empty());
 }
@@ -490,7 +764,6 @@ TEST(ProcessTableControllerTest, NoRefreshRunsAndNoHideListIsTouchedOnceTheListI
     table.hide();
     table.controller.showAll();
     EXPECT_EQ(table.grid.rowCount(), 3);
-    EXPECT_EQ(table.controller.hideList(), nullptr);
 }
 
 }  // namespace

@@ -40,6 +40,10 @@ public:
     void showRows() override { ++rowsShown; }
     // A frame is coming whenever a cell or the row count changed.
     bool drawWrittenCells() override { return !std::exchange(changed_, false); }
+    bool inColumns(int x) const override { return x >= 0 && x < kColumnsWidth; }
+
+    // The columns span this many pixels from the left edge.
+    static constexpr int kColumnsWidth = 305;
 
     int rowsShown = 0;
 

@@ -3,10 +3,10 @@
 // session.
 #include "TestForm.h"
 
+#include "platform/PlatformBackends.h"
 #include "qt/window/ErrorBox.h"
 #include "qt/window/StartUp.h"
 #include "qt/window/TervaneApplication.h"
-#include "platform/PlatformBackends.h"
 
 #include <QAction>
 #include <QTimer>
@@ -97,6 +97,8 @@ void RunAndErrorsTest::anErrorInACommandIsShownWhereItRoseAndTheProgramGoesOn() 
         test.form->Terminate1->trigger();
         QCOMPARE(shownBoxes, QStringList{QStringLiteral("Tervane|Access violation.")});
 
+        // A double-click as the grid receives it: a click, then the second press.
+        QTest::mouseClick(test.grid().viewport(), Qt::LeftButton, {}, row);
         QTest::mouseDClick(test.grid().viewport(), Qt::LeftButton, {}, row);
         QCOMPARE(shownBoxes.size(), 2);
         QVERIFY(test.form->isVisible());

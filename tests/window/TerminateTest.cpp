@@ -74,16 +74,18 @@ private slots:
         QVERIFY(window.guard->refused.empty());
     }
 
-    void aDoubleClickAnywhereOnTheGridActsOnTheSelection_data() {
+    // A double-click is a command only when its first press lands on a
+    // row's cells: elsewhere on the grid it ends nothing.
+    void aDoubleClickActsOnlyOnTheRows_data() {
         QTest::addColumn<QString>("where");
         QTest::addColumn<int>("endedRow");
-        QTest::addRow("header row") << "header" << 1;
-        QTest::addRow("column border in the header") << "border" << 1;
-        QTest::addRow("empty area below the last row") << "below" << 1;
-        QTest::addRow("right of the last column") << "right" << 1;
+        QTest::addRow("header row") << "header" << 0;
+        QTest::addRow("column border in the header") << "border" << 0;
+        QTest::addRow("empty area below the last row") << "below" << 0;
+        QTest::addRow("right of the last column") << "right" << 0;
         QTest::addRow("second data row, which the first click selects") << "row2" << 2;
     }
-    void aDoubleClickAnywhereOnTheGridActsOnTheSelection() {
+    void aDoubleClickActsOnlyOnTheRows() {
         QFETCH(QString, where);
         QFETCH(int, endedRow);
         ChildProcess first = ChildProcess::idle();
@@ -110,11 +112,15 @@ private slots:
             doubleClick(rows, secondRow.center());
         }
 
-        ChildProcess& ended = endedRow == 1 ? first : second;
-        ChildProcess& spared = endedRow == 1 ? second : first;
-        QVERIFY(ended.killedBySigkill());
-        QVERIFY(spared.alive());
-        QCOMPARE(window.guard->terminations, 1);
+        if (endedRow == 0) {
+            QVERIFY(first.alive());
+            QVERIFY(second.alive());
+            QCOMPARE(window.guard->terminations, 0);
+        } else {
+            QVERIFY(second.killedBySigkill());
+            QVERIFY(first.alive());
+            QCOMPARE(window.guard->terminations, 1);
+        }
         QCOMPARE(grid.colWidth(0), 62);  // a border double-click does not fit the column
     }
 };

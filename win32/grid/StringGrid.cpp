@@ -15,7 +15,9 @@ constexpr int kWheelRows = 3;
 // How near a column border, in units, a header press sizes the column.
 constexpr int kBorderGrip = 2;
 
-bool shiftHeld() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }
+bool held(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
+
+form::Modifiers modifiersHeld() { return {held(VK_SHIFT), held(VK_CONTROL), held(VK_MENU)}; }
 
 }  // namespace
 
@@ -89,6 +91,8 @@ void StringGrid::setScale(DpiScale scale, HFONT font) {
     showRows();
 }
 
+bool StringGrid::inColumns(int x) const { return x >= 0 && x < totalWidth() - scrollX_; }
+
 int StringGrid::totalWidth() const {
     return std::accumulate(widths_.begin(), widths_.end(), 0) + kColumnCount * GridRows::kGridLineWidth;
 }
@@ -140,62 +144,82 @@ int StringGrid::columnBorderAt(POINT at) const {
     return -1;
 }
 
-void StringGrid::press(GridButton button, WPARAM keys, LPARAM at, bool selects) {
+void StringGrid::press(GridButton button, WPARAM keys, LPARAM at, bool doubleClick) {
     ::SetFocus(handle());
     const POINT units = unitsAt(at);
-    const int x = units.x;
-    const int y = units.y;
-    const bool shift = (keys & MK_SHIFT) != 0;
     rightPressed_ = button == GridButton::Right;
     if (button == GridButton::Left) {
+        // A press on a column border in the header sizes the column.
         sizingColumn_ = columnBorderAt(units);
-        if (selects && sizingColumn_ < 0 && onLeftPress) {
-            // Beside the last column lies no cell.
-            onLeftPress(y, x >= 0 && x < totalWidth() - scrollX_, shift);
-        }
         ::SetCapture(handle());
     }
     if (onMouseDown) {
-        onMouseDown(button, shift, x, y);
+        const form::Modifiers modifiers{(keys & MK_SHIFT) != 0, (keys & MK_CONTROL) != 0, held(VK_MENU)};
+        onMouseDown(button, {modifiers, doubleClick}, units.x, units.y);
     }
 }
 
 namespace {
 
-// The keys that move the focused row.
-std::optional<GridKey> rowKeyOf(WPARAM key) {
+// The grid's name for a key; modifier keys alone are none.
+std::optional<form::Key> gridKeyOf(WPARAM key) {
     switch (key) {
     case VK_UP:
-        return GridKey::Up;
+        return form::Key::Up;
     case VK_DOWN:
-        return GridKey::Down;
+        return form::Key::Down;
     case VK_PRIOR:
-        return GridKey::PageUp;
+        return form::Key::PageUp;
     case VK_NEXT:
-        return GridKey::PageDown;
+        return form::Key::PageDown;
     case VK_HOME:
-        return GridKey::Home;
+        return form::Key::Home;
     case VK_END:
-        return GridKey::End;
-    default:
+        return form::Key::End;
+    case VK_LEFT:
+        return form::Key::Left;
+    case VK_RIGHT:
+        return form::Key::Right;
+    case VK_APPS:
+        return form::Key::Menu;
+    case VK_F10:
+        return form::Key::F10;
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
         return std::nullopt;
+    default:
+        return form::Key::Other;
     }
 }
 
 }  // namespace
 
 void StringGrid::keyDown(WPARAM key) {
+    const std::optional<form::Key> gridKey = gridKeyOf(key);
+    if (!gridKey) {
+        return;
+    }
     rightPressed_ = false;
-    const std::optional<GridKey> rowKey = rowKeyOf(key);
-    if (rowKey && onRowKey) {
-        onRowKey(*rowKey, shiftHeld());
+    const form::Modifiers modifiers = modifiersHeld();
+    if (onKey) {
+        onKey(*gridKey, modifiers);
+    }
+    if (form::keyAction(*gridKey, modifiers).kind == form::KeyAction::Kind::OpenMenu) {
+        POINT at{0, 0};
+        ::ClientToScreen(handle(), &at);
+        contextMenu(at, true);
     }
 }
 
-void StringGrid::contextMenu(POINT at, bool byRightPress) {
+void StringGrid::contextMenu(POINT at, bool gestureBegun) {
     rightPressed_ = false;
     if (onContextMenu) {
-        onContextMenu(at, byRightPress);
+        onContextMenu(at, gestureBegun);
     }
 }
 
@@ -301,13 +325,28 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         press(GridButton::Middle, wParam, lParam);
         return 0;
     case WM_LBUTTONDBLCLK:
-        // The first click chose the rows; a refresh may have moved others
-        // under the highlight since, so the second click chooses nothing.
-        press(GridButton::Left, wParam, lParam, false);
+        // Its first press may have landed on a column border; whoever
+        // listens decides whether the pair is a double-click on the rows.
+        press(GridButton::Left, wParam, lParam, true);
         if (onDoubleClick) {
             onDoubleClick();
         }
         return 0;
+    case WM_RBUTTONDBLCLK:
+        press(GridButton::Right, wParam, lParam, true);
+        return 0;
+    case WM_MBUTTONDBLCLK:
+        press(GridButton::Middle, wParam, lParam, true);
+        return 0;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+        // The scroll bars.
+        if (onPressElsewhere) {
+            onPressElsewhere();
+        }
+        return defaultHandling(message, wParam, lParam);
     case WM_MOUSEMOVE:
         if (sizingColumn_ >= 0) {
             int left = -scrollX_;
@@ -346,16 +385,15 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return defaultHandling(message, wParam, lParam);
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        // The menu key and Shift+F10 ask for the grid's menu from the keyboard.
-        if (wParam == VK_APPS || (wParam == VK_F10 && shiftHeld())) {
-            return handleMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle()), -1);
-        }
-        if (message == WM_SYSKEYDOWN) {
-            return defaultHandling(message, wParam, lParam);
-        }
         keyDown(wParam);
         return 0;
+    case WM_SYSKEYDOWN:
+        // F10 comes as a system key; Alt's own keys go on to the system.
+        if (wParam == VK_F10) {
+            keyDown(wParam);
+            return 0;
+        }
+        return defaultHandling(message, wParam, lParam);
     case WM_MOUSEWHEEL:
         setTopRow(rows_.topRow() - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * kWheelRows);
         return 0;

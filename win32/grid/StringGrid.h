@@ -1,9 +1,10 @@
 #pragma once
 
+#include "controller/ControlledGrid.h"
+#include "controller/FormInput.h"
+#include "gridrules/GridRows.h"
 #include "win32/base/BaseWindow.h"
 #include "win32/base/DpiScale.h"
-#include "controller/ControlledGrid.h"
-#include "gridrules/GridRows.h"
 
 #include <windows.h>
 
@@ -39,6 +40,7 @@ public:
     // Brings the scroll bars in line with the rows and columns, and redraws.
     void showRows() override;
     bool drawWrittenCells() override;
+    bool inColumns(int x) const override;
 
     int row() const { return rows_.focusedRow(); }
     // Makes `row` the one selected row, scrolled into view. Not the user's act.
@@ -52,22 +54,23 @@ public:
     void setScale(DpiScale scale, HFONT font);
     DpiScale scale() const { return scale_; }
 
-    // The press of any button, in units from the client area's top-left
-    // corner; then, for a left double click, the double click.
-    std::function<void(GridButton button, bool shift, int x, int y)> onMouseDown;
+    // Every press of a button on the rows or the header, and the second
+    // press of a double-click, in units from the client area's top-left
+    // corner; then, for a left double-click, the double-click.
+    std::function<void(GridButton button, form::ShiftState shift, int x, int y)> onMouseDown;
     std::function<void()> onDoubleClick;
-    // A left press on the grid, but for a column border or the second press
-    // of a double-click, before onMouseDown: `inColumns` when it lies within
-    // the columns, `extend` with Shift held. Then its drag and its release.
-    std::function<void(int y, bool inColumns, bool extend)> onLeftPress;
+    // A press on the grid's scroll bars or border.
+    std::function<void()> onPressElsewhere;
+    // The left button's drag and release after a press on the grid.
     std::function<void(int y)> onLeftDrag;
     std::function<void()> onLeftRelease;
-    // A key that moves the focused row.
-    std::function<void(GridKey key, bool extend)> onRowKey;
+    // A key pressed on the grid, modifier keys alone aside.
+    std::function<void(form::Key key, form::Modifiers held)> onKey;
     // A context-menu request, at the pointer or, from the keyboard, at the
-    // top-left corner of the client area (screen pixels): `byRightPress`
-    // when the release of a right press on the grid made it.
-    std::function<void(POINT at, bool byRightPress)> onContextMenu;
+    // top-left corner of the client area (screen pixels): `gestureBegun`
+    // when the grid's input told of it already (the release of a right press
+    // on the grid, a menu key).
+    std::function<void(POINT at, bool gestureBegun)> onContextMenu;
     // The rows in view have been drawn as they stand.
     std::function<void()> onFrameDrawn;
 
@@ -75,11 +78,9 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool answerListViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) const;
     void paint(HDC target, const RECT& client) const;
-    // `selects`: the press may move the selection; the second click of a
-    // double click may not.
-    void press(GridButton button, WPARAM keys, LPARAM at, bool selects = true);
+    void press(GridButton button, WPARAM keys, LPARAM at, bool doubleClick = false);
     void keyDown(WPARAM key);
-    void contextMenu(POINT at, bool byRightPress);
+    void contextMenu(POINT at, bool gestureBegun);
     void scrollVertically(WORD request);
     void scrollHorizontally(WORD request);
     // The position of a mouse message, in units.
@@ -91,7 +92,8 @@ private:
     DpiScale scale_;
     GridRows rows_;
     std::vector<Row> cells_;
-    std::array<int, kColumnCount> widths_{62, 59, 133, 51};
+    // The grid's own default width until the form sets its columns'.
+    std::array<int, kColumnCount> widths_{64, 64, 64, 64};
     int scrollX_ = 0;
     int sizingColumn_ = -1;
     // Cells changed since drawWrittenCells() last asked for them to be drawn.

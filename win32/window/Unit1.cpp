@@ -2,11 +2,13 @@
 
 #include "DesktopCentring.h"
 #include "ErrorBox.h"
-#include "MenuAccessKeys.h"
 #include "WindowDpi.h"
+#include "controller/MenuAccessKeys.h"
 
 #include <windowsx.h>
 
+#include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,37 +18,63 @@ tervane::HiddenNameList* HideList = nullptr;
 
 namespace {
 
+using tervane::form::Command;
+
 const tervane::win32::WindowClass kFormClass{"TForm1", 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), "MAINICON"};
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-// Where the stored form places the window before it is centred.
-constexpr int kStoredLeft = 347;
-constexpr int kStoredTop = 105;
+constexpr int kStoredLeft = tervane::form::kStoredLeft;
+constexpr int kStoredTop = tervane::form::kStoredTop;
+
+// The identifiers the form's code names its items by are those of the form.
+static_assert(tervane::form::kGridMenu[TForm1::Terminate1 - TForm1::kFirstMenuItem].name == "Terminate1");
+static_assert(tervane::form::kGridMenu[TForm1::HideSelected1 - TForm1::kFirstMenuItem].name == "HideSelected1");
+static_assert(tervane::form::kGridMenu[TForm1::ShowAll1 - TForm1::kFirstMenuItem].name == "ShowAll1");
+static_assert(tervane::form::kGridMenu[TForm1::Cancel1 - TForm1::kFirstMenuItem].name == "Cancel1");
+static_assert(tervane::form::kWindowMenu[TForm1::StayOnTop1 - TForm1::kWindowMenuItems].name == "StayOnTop1");
+static_assert(tervane::form::kWindowMenu[TForm1::Default1 - TForm1::kWindowMenuItems].name == "Default1");
+static_assert(tervane::form::kWindowMenu[TForm1::Cancel2 - TForm1::kWindowMenuItems].name == "Cancel2");
+static_assert(tervane::form::kWindowMenu[TForm1::Exit1 - TForm1::kWindowMenuItems].name == "Exit1");
 // Sent when the window's DPI changes (Windows 8.1 on), which the headers
 // of the oldest Windows the program runs on leave out.
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
 
-// A font whose characters are `units` high, at `scale`.
-HFONT unitFont(const char* face, int units, DWORD charset, tervane::win32::DpiScale scale) {
-    return ::CreateFontA(-scale.toFontPixels(units), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset,
-                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
+// A font of the form's, drawn at `scale`.
+HFONT unitFont(const tervane::form::FontDescription& described, DWORD charset, tervane::win32::DpiScale scale) {
+    const std::string face(described.family);
+    return ::CreateFontA(-scale.toFontPixels(described.pixelHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset,
+                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
 }
 
-HMENU popupMenu(const std::vector<std::pair<UINT, std::string>>& items) {
+// The form's menu `items`, identified from `firstItem` on in their order.
+HMENU popupMenu(std::span<const tervane::form::MenuItemDescription> items, UINT firstItem) {
     std::vector<std::string> captions;
     captions.reserve(items.size());
-    for (const auto& item : items) {
-        captions.push_back(item.second);
+    for (const tervane::form::MenuItemDescription& item : items) {
+        captions.emplace_back(item.caption);
     }
-    const std::vector<std::string> marked = tervane::win32::withAccessKeys(captions);
+    const std::vector<std::string> marked = tervane::withAccessKeys(captions);
     const HMENU menu = ::CreatePopupMenu();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].second == "-") {
+        if (items[i].isSeparator()) {
             ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
         } else {
-            ::AppendMenuA(menu, MF_STRING, items[i].first, marked[i].c_str());
+            ::AppendMenuA(menu, MF_STRING, firstItem + i, marked[i].c_str());
         }
     }
     return menu;
+}
+
+// The command of the item `item` identifies, if any.
+Command commandOf(UINT item) {
+    const auto& grid = tervane::form::kGridMenu;
+    const auto& window = tervane::form::kWindowMenu;
+    if (item >= TForm1::kFirstMenuItem && item < TForm1::kFirstMenuItem + grid.size()) {
+        return grid[item - TForm1::kFirstMenuItem].command;
+    }
+    if (item >= TForm1::kWindowMenuItems && item < TForm1::kWindowMenuItems + window.size()) {
+        return window[item - TForm1::kWindowMenuItems].command;
+    }
+    return Command::None;
 }
 
 }  // namespace
@@ -64,8 +92,8 @@ TForm1::TForm1(HINSTANCE instance) : TForm1(instance, tervane::makePlatformBacke
 
 TForm1::TForm1(HINSTANCE instance, tervane::PlatformBackends backends) {
     Form1 = this;
-    createWindow(instance, kFormClass, 0, "Tervane", kFormStyle, {kStoredLeft, kStoredTop, kStoredLeft, kStoredTop},
-                 nullptr);
+    createWindow(instance, kFormClass, 0, std::string(tervane::form::kTitle).c_str(), kFormStyle,
+                 {kStoredLeft, kStoredTop, kStoredLeft, kStoredTop}, nullptr);
     Handle = handle();
     try {
         // Sized once its monitor, and so its DPI, is known.
@@ -75,12 +103,16 @@ TForm1::TForm1(HINSTANCE instance, tervane::PlatformBackends backends) {
                                                         kFormStyle, 0, scale_);
         ::SetWindowPos(Handle, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         sgProcs = std::make_unique<tervane::win32::StringGrid>(Handle, gridFont_, scale_);
+        for (int column = 0; column < tervane::kColumnCount; ++column) {
+            sgProcs->setColumnWidth(column, tervane::form::kColumns[static_cast<std::size_t>(column)].width);
+        }
         controller_ = std::make_unique<tervane::ProcessTableController>(*sgProcs, std::move(backends));
+        controller_->setDoubleClickTime(static_cast<int>(::GetDoubleClickTime()));
         layOut();
         createMenus();
         bindGrid();
-        if (::SetTimer(Handle, Timer1, kRefreshIntervalMs, nullptr) == 0) {
-            throw std::runtime_error("Not enough timers available");
+        if (::SetTimer(Handle, Timer1, tervane::form::kRefreshIntervalMs, nullptr) == 0) {
+            throw std::runtime_error(std::string(tervane::form::kNoTimerError));
         }
     } catch (...) {
         // No message may reach a window whose object never came to be.
@@ -118,38 +150,32 @@ void TForm1::Show() {
 }
 
 void TForm1::createMenus() {
-    PopupMenu1 = popupMenu({{Terminate1, "Terminate Selected"},
-                            {0, "-"},  // N1
-                            {HideSelected1, "Hide Selected"},
-                            {ShowAll1, "Show All"},
-                            {0, "-"},  // N2
-                            {Cancel1, "Close"}});
-    PopupMenu2 = popupMenu({{StayOnTop1, "Stay On Top"},
-                            {Default1, "Default"},
-                            {Cancel2, "Close"},
-                            {0, "-"},  // N3
-                            {Exit1, "Exit"}});
+    PopupMenu1 = popupMenu(tervane::form::kGridMenu, kFirstMenuItem);
+    PopupMenu2 = popupMenu(tervane::form::kWindowMenu, kWindowMenuItems);
 }
 
 void TForm1::bindGrid() {
     tervane::ProcessTableController& controller = *controller_;
     // The user's input on the grid, and its drawing, go to the controller.
-    sgProcs->onLeftPress = [this, &controller](int y, bool inColumns, bool extend) {
-        guarded([&] { controller.leftPress(y, inColumns, extend); });
-    };
-    sgProcs->onLeftDrag = [this, &controller](int y) { guarded([&] { controller.dragTo(y); }); };
-    sgProcs->onLeftRelease = [&controller] { controller.leftRelease(); };
-    sgProcs->onRowKey = [this, &controller](tervane::GridKey key, bool extend) {
-        guarded([&] { controller.key(key, extend); });
-    };
-    sgProcs->onFrameDrawn = [&controller] { controller.frameDrawn(); };
-    sgProcs->onDoubleClick = [this] { guarded([this] { sgProcsDblClick(sgProcs.get()); }); };
-    sgProcs->onMouseDown = [this](tervane::GridButton button, bool shift, int x, int y) {
+    sgProcs->onMouseDown = [this](tervane::GridButton button, tervane::form::ShiftState shift, int x, int y) {
         guarded([&] { sgProcsMouseDown(sgProcs.get(), button, shift, x, y); });
     };
-    sgProcs->onContextMenu = [this, &controller](POINT at, bool byRightPress) {
-        // A right press fixed what the menu acts on when it went down.
-        if (!byRightPress) {
+    sgProcs->onDoubleClick = [this, &controller] {
+        guarded([&] {
+            if (controller.takeDoubleClickCommand()) {
+                sgProcsDblClick(sgProcs.get());
+            }
+        });
+    };
+    sgProcs->onPressElsewhere = [this, &controller] { guarded([&] { controller.pressElsewhere(); }); };
+    sgProcs->onLeftDrag = [this, &controller](int y) { guarded([&] { controller.dragTo(y); }); };
+    sgProcs->onLeftRelease = [&controller] { controller.leftRelease(); };
+    sgProcs->onKey = [this, &controller](tervane::form::Key key, tervane::form::Modifiers held) {
+        guarded([&] { controller.key(key, held); });
+    };
+    sgProcs->onFrameDrawn = [&controller] { controller.frameDrawn(); };
+    sgProcs->onContextMenu = [this, &controller](POINT at, bool gestureBegun) {
+        if (!gestureBegun) {
             guarded([&] { controller.menuAsked(); });
         }
         popUp(PopupMenu1, at);
@@ -157,8 +183,8 @@ void TForm1::bindGrid() {
 }
 
 void TForm1::createFonts() {
-    formFont_ = unitFont("MS Sans Serif", 10, DEFAULT_CHARSET, scale_);
-    gridFont_ = unitFont("MS Serif", 11, ANSI_CHARSET, scale_);
+    formFont_ = unitFont(tervane::form::kFormFont, DEFAULT_CHARSET, scale_);
+    gridFont_ = unitFont(tervane::form::kGridFont, ANSI_CHARSET, scale_);
 }
 
 void TForm1::deleteFonts() {
@@ -192,31 +218,40 @@ void TForm1::layOut() {
 }
 
 void TForm1::popUp(HMENU menu, POINT at) {
-    // The menu's choice arrives as WM_COMMAND, after the menu has closed.
-    ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, Handle, nullptr);
+    const std::uint64_t gesture = controller_->gesture();
+    // The item chosen runs here, before the menu's closing ends the gesture
+    // it was opened in.
+    const UINT item = static_cast<UINT>(::TrackPopupMenu(
+        menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, 0, Handle, nullptr));
+    if (item != 0) {
+        guarded([&] { command(item); });
+    }
+    controller_->menuClosed(gesture);
 }
 
-void TForm1::command(UINT item) {
-    switch (item) {
-    case Terminate1:
+void TForm1::command(UINT item) { runCommand(commandOf(item)); }
+
+void TForm1::runCommand(Command command) {
+    switch (command) {
+    case Command::Terminate:
         sgProcsDblClick(this);
         break;
-    case HideSelected1:
+    case Command::HideSelected:
         HideSelected1Click(this);
         break;
-    case ShowAll1:
+    case Command::ShowAll:
         ShowAll1Click(this);
         break;
-    case StayOnTop1:
+    case Command::StayOnTop:
         StayOnTop1Click(this);
         break;
-    case Default1:
+    case Command::Default:
         Default1Click(this);
         break;
-    case Exit1:
+    case Command::Exit:
         Exit1Click(this);
         break;
-    default:  // Cancel1, Cancel2: the menu has closed already
+    case Command::None:  // Cancel1, Cancel2: the menu has closed already
         break;
     }
 }
@@ -250,6 +285,17 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             ::SetFocus(sgProcs->handle());
         }
         return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+        // The bare strip above the grid, or the window's frame.
+        if (controller_) {
+            guarded([this] { controller_->pressElsewhere(); });
+        }
+        return defaultHandling(message, wParam, lParam);
     case WM_CONTEXTMENU: {
         // The grid answers requests over itself; what reaches the window
         // comes from the bare strip above the grid.
@@ -276,10 +322,9 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void TForm1::FormCreate(void* /*Sender*/) {
     HideList = &controller_->createHideList();
-    sgProcs->setCell(tervane::kColumnId, 0, "ID");
-    sgProcs->setCell(tervane::kColumnParent, 0, "Parent");
-    sgProcs->setCell(tervane::kColumnProgram, 0, "Program");
-    sgProcs->setCell(tervane::kColumnThreads, 0, "Threads");
+    for (int column = 0; column < tervane::kColumnCount; ++column) {
+        sgProcs->setCell(column, 0, tervane::form::kColumns[static_cast<std::size_t>(column)].caption);
+    }
 }
 
 void TForm1::Timer1Timer(void* /*Sender*/) { controller_->refresh(); }
@@ -292,12 +337,12 @@ void TForm1::ShowAll1Click(void* /*Sender*/) { controller_->showAll(); }
 // command, never whatever a refresh has moved into those rows since.
 void TForm1::sgProcsDblClick(void* /*Sender*/) { controller_->terminateTargets(); }
 
-// A right press on a row makes it the selection before the grid's menu
-// opens, so the menu acts on the row clicked; a block is never disturbed.
-void TForm1::sgProcsMouseDown(void* /*Sender*/, tervane::GridButton Button, bool /*Shift*/, int /*X*/, int Y) {
-    if (Button == tervane::GridButton::Right) {
-        controller_->rightPress(Y);
-    }
+// A left press on a row selects it; a right press on a row makes it the
+// selection before the grid's menu opens, so the menu acts on the row
+// clicked, but never disturbs a block. Either begins a gesture.
+void TForm1::sgProcsMouseDown(void* /*Sender*/, tervane::GridButton Button, tervane::form::ShiftState Shift, int X,
+                              int Y) {
+    controller_->mouseDown({Button, Shift, X, Y});
 }
 
 void TForm1::StayOnTop1Click(void* /*Sender*/) { SetFormStyle(fsStayOnTop); }

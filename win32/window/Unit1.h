@@ -1,11 +1,12 @@
 #pragma once
 
-#include "win32/base/BaseWindow.h"
-#include "win32/base/DpiScale.h"
-#include "win32/grid/StringGrid.h"
+#include "controller/FormDescription.h"
 #include "controller/ProcessTableController.h"
 #include "monitor/HiddenNameList.h"
 #include "platform/PlatformBackends.h"
+#include "win32/base/BaseWindow.h"
+#include "win32/base/DpiScale.h"
+#include "win32/grid/StringGrid.h"
 
 #include <windows.h>
 
@@ -21,25 +22,28 @@ enum TFormStyle { fsNormal = 0, fsStayOnTop = 3 };
 // ProcessTableController.
 class TForm1 : public tervane::win32::BaseWindow {
 public:
-    // Menu item identifiers, as the menus send them in WM_COMMAND.
+    // Menu item identifiers, as a menu returns them and WM_COMMAND carries
+    // them: the grid's menu's items from 101 on in the form's order, then
+    // the window's menu's.
+    static constexpr UINT kFirstMenuItem = 101;
+    static constexpr UINT kWindowMenuItems = kFirstMenuItem + tervane::form::kGridMenu.size();
     enum MenuItem : UINT {
-        Terminate1 = 101,
-        HideSelected1,
-        ShowAll1,
-        Cancel1,
-        StayOnTop1,
-        Default1,
-        Cancel2,
-        Exit1,
+        Terminate1 = kFirstMenuItem,
+        HideSelected1 = kFirstMenuItem + 2,
+        ShowAll1 = kFirstMenuItem + 3,
+        Cancel1 = kFirstMenuItem + 5,
+        StayOnTop1 = kWindowMenuItems,
+        Default1 = kWindowMenuItems + 1,
+        Cancel2 = kWindowMenuItems + 2,
+        Exit1 = kWindowMenuItems + 4,
     };
     // The timer keeps the form's name for it, as the handlers do.
     static constexpr UINT_PTR Timer1 = 1;  // NOLINT(readability-identifier-naming)
-    static constexpr UINT kRefreshIntervalMs = 700;
     // In units, pixels at 96 dpi (DpiScale): the bare strip above the grid,
     // and the client area the window opens with.
-    static constexpr int kStripHeight = 16;
-    static constexpr int kClientWidth = 331;
-    static constexpr int kClientHeight = 258;
+    static constexpr int kStripHeight = tervane::form::kStripHeight;
+    static constexpr int kClientWidth = tervane::form::kClientWidth;
+    static constexpr int kClientHeight = tervane::form::kClientHeight;
 
     explicit TForm1(HINSTANCE instance);
     TForm1(HINSTANCE instance, tervane::PlatformBackends backends);
@@ -57,7 +61,7 @@ public:
     void sgProcsDblClick(void* Sender);
     void Timer1Timer(void* Sender);
     void FormCreate(void* Sender);
-    void sgProcsMouseDown(void* Sender, tervane::GridButton Button, bool Shift, int X, int Y);
+    void sgProcsMouseDown(void* Sender, tervane::GridButton Button, tervane::form::ShiftState Shift, int X, int Y);
     void StayOnTop1Click(void* Sender);
     void Default1Click(void* Sender);
     void Exit1Click(void* Sender);
@@ -88,6 +92,9 @@ private:
     void changeScale(tervane::win32::DpiScale scale, const RECT& suggested);
     void layOut();
     void command(UINT item);
+    void runCommand(tervane::form::Command command);
+    // Opens `menu` at `at` and runs the item chosen; its closing then ends
+    // the gesture that opened it.
     void popUp(HMENU menu, POINT at);
     void releaseHideList();
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <set>
 
-namespace tervane::win32 {
+namespace tervane {
 
 std::vector<std::string> withAccessKeys(const std::vector<std::string>& captions) {
     std::set<char> used;
@@ -21,4 +21,4 @@ std::vector<std::string> withAccessKeys(const std::vector<std::string>& captions
     return marked;
 }
 
-}  // namespace tervane::win32
+}  // namespace tervane
