@@ -586,7 +586,7 @@ INSTANTIATE_TEST_SUITE_P(
         Road{"APairAcrossTheStripAfterARefreshSlidTheChoiceAwayEndsNothing",
              [](Table& t) {
                  t.click(1);
-                 t.list("bcd");
+                 t.list("bacd");
                  t.tick();
                  t.pressElsewhere();
                  t.secondClickAt(t.header());
@@ -596,10 +596,10 @@ INSTANTIATE_TEST_SUITE_P(
         Road{"APairThatTheToolkitMadeOfPressesNeverToldEndsNothing",
              [](Table& t) {
                  t.click(1);
-                 t.list("bcd");
+                 t.list("bacd");
                  t.tick();
                  t.wait(2000);
-                 t.secondClickAt(t.yOf(1));
+                 t.secondClickAt(t.header());
              },
              {},
              {}},
@@ -613,10 +613,30 @@ INSTANTIATE_TEST_SUITE_P(
              },
              {},
              {}},
+        Road{"APairAcrossAScrollBarAfterARefreshSlidTheChoiceAwayEndsNothing",
+             [](Table& t) {
+                 t.click(1);
+                 t.list("bacd");
+                 t.tick();
+                 t.pressElsewhere();
+                 t.secondClickAt(t.yOf(3));
+             },
+             {},
+             {}},
         Road{"AFirstPressOnAColumnBorderInTheHeaderEndsNothing",
              [](Table& t) {
                  t.click(1);
                  t.key(GridKey::Down);
+                 t.firstClickAt(t.header(), 62);
+                 t.secondClickAt(t.header(), 62);
+             },
+             {},
+             {}},
+        Road{"AHeaderPairAfterARefreshSlidTheChoiceAwayEndsNothing",
+             [](Table& t) {
+                 t.click(1);
+                 t.list("bacd");
+                 t.tick();
                  t.firstClickAt(t.header(), 62);
                  t.secondClickAt(t.header(), 62);
              },
@@ -666,13 +686,12 @@ INSTANTIATE_TEST_SUITE_P(
              {}},
         Road{"ACommandEndsItsGestureAndNoSecondCommandFollows",
              [](Table& t) {
-                 t.rightPress(t.yOf(2));
-                 t.hide();
-                 t.closeMenu();
+                 t.doubleClick(2);
                  t.terminate();
+                 t.hide();
              },
-             {},
-             {"b"}},
+             {"b"},
+             {}},
         Road{"ARightPressThatClosesTheMenuBeginsAGestureTheOldMenuDoesNotEnd",
              [](Table& t) {
                  t.rightPress(t.yOf(1));
