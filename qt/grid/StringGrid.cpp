@@ -95,16 +95,23 @@ void StringGrid::setRowCount(int count) {
 
 void StringGrid::showRowCount(int oldCount, int newCount) {
     // The scroll bar's range, and the rows from the first one added or gone
-    // to the bottom of the view: the rows above them are as they were.
+    // to the bottom of the view: the rows above them are as they were, and
+    // where rows went, the blank below the last one is drawn.
     updateGeometries();
     drawRowsInView(std::min(oldCount, newCount), std::numeric_limits<int>::max());
 }
 
 void StringGrid::drawRowsInView(int firstRow, int lastRow) {
-    const int firstInView = std::max(firstRow, verticalScrollBar()->value());
-    const int lastInView = std::min(lastRow, verticalScrollBar()->value() + rows_.visibleRows());
+    // Places are counted from the top row, not asked of the view: a row just
+    // removed has no place there, but its strip still shows it until drawn.
+    const int offset = verticalHeader()->offset();
+    const int topRow = offset / kRowPitch;
+    // The last row in view may be cut by the bottom edge.
+    const int rowsInView = (viewport()->height() + kRowPitch - 1) / kRowPitch;
+    const int firstInView = std::max(firstRow, topRow);
+    const int lastInView = std::min(lastRow, topRow + rowsInView - 1);
     if (firstInView <= lastInView) {
-        viewport()->update(QRect(0, rowViewportPosition(firstInView), viewport()->width(),
+        viewport()->update(QRect(0, firstInView * kRowPitch - offset, viewport()->width(),
                                  (lastInView - firstInView + 1) * kRowPitch));
         framePending_ = true;
     }
