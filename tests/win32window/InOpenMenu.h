@@ -102,4 +102,11 @@ inline void typeKeyFromInsideALoop(WORD key) {
     sendKey(key, false);
 }
 
+// Clicks where the pointer is from inside the menu's loop, which handles it.
+inline void clickFromInsideALoop() {
+    sendButton(MOUSEEVENTF_LEFTDOWN);
+    ::Sleep(kHoldMs);
+    sendButton(MOUSEEVENTF_LEFTUP);
+}
+
 }  // namespace tervane::testing

@@ -63,20 +63,14 @@ inline void sendKey(WORD key, bool down) {
 }
 
 // A press and release of the left (or right) button where the pointer is,
-// handling messages meanwhile, as the test's own loop does.
+// a hold apart, then what they set off handled. Both go into the queue
+// before any is handled: a press on a scroll bar or a header border runs a
+// loop of the system's own until its release.
 inline void clickHere(bool right = false) {
     sendButton(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
-    pumpFor(kHoldMs);
+    ::Sleep(kHoldMs);
     sendButton(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
     pumpFor(kHoldMs);
-}
-
-// The same from inside a loop the test does not run (a menu's): the events
-// queue up, stamped a hold apart, and that loop handles them.
-inline void clickHereFromInsideALoop() {
-    sendButton(MOUSEEVENTF_LEFTDOWN);
-    ::Sleep(kHoldMs);
-    sendButton(MOUSEEVENTF_LEFTUP);
 }
 
 inline void tapKey(WORD key) {
