@@ -78,42 +78,38 @@ TEST_P(MovedRowsTest, EndsTheChildChosenNotTheOneARefreshMovedUnderTheHighlight)
     const ChildProcess& below = *byRow[2];
     ASSERT_EQ(grid().rowOfId(chosen.id()), 2);
 
+    // A child listed above ends: the refresh moves the rows up under the
+    // highlight, which stays on row 2.
+    const auto moveTheRows = [&] {
+        ASSERT_EQ(grid().selectedRows(), std::vector<int>{2});
+        ASSERT_TRUE(endAndRefresh(above));
+        ASSERT_EQ(grid().selectedRows(), std::vector<int>{2});
+        ASSERT_EQ(grid().rowOfId(below.id()), 2);
+    };
     switch (c.ask) {
     case Ask::LeftClickThenMenuKey:
         clickRow(2);
-        chooseAfterMenuKey(0);
+        chooseAfterMenuKey(TForm1::Terminate1, moveTheRows);
         break;
     case Ask::RightPress:
-        // The press alone: its release would open the menu's own loop.
-        pressAt(WM_RBUTTONDOWN, MK_RBUTTON, pixels(30), rowY(2));
+        chooseAfterRightClick(pixels(30), rowY(2), TForm1::Terminate1, moveTheRows);
         break;
     case Ask::KeyDownThenMenuKey:
         clickRow(1);
         ::SendMessageA(gridWindow(), WM_KEYDOWN, VK_DOWN, 0);
-        chooseAfterMenuKey(0);
+        chooseAfterMenuKey(TForm1::Terminate1, moveTheRows);
         break;
     case Ask::FirstClickOfADoubleClick:
         clickRow(2);
-        break;
-    }
-    ASSERT_EQ(grid().selectedRows(), std::vector<int>{2});
-
-    // A child listed above ends: the refresh moves the rows up under the
-    // highlight, which stays on row 2.
-    ASSERT_TRUE(endAndRefresh(above));
-    ASSERT_EQ(grid().selectedRows(), std::vector<int>{2});
-    ASSERT_EQ(grid().rowOfId(below.id()), 2);
-
-    if (c.ask == Ask::FirstClickOfADoubleClick) {
+        moveTheRows();
+        ASSERT_FALSE(HasFatalFailure());
         secondClickAt(rowY(2));
-    } else {
-        choose(TForm1::Terminate1);
+        break;
     }
 
     EXPECT_EQ(chosen.exitCode(), kTerminatedExitCode);
     EXPECT_TRUE(stillRuns(below));
     EXPECT_EQ(backends.control->opened, Ids{chosen.id()});
-    EXPECT_TRUE(backends.control->refused.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Asks, MovedRowsTest,
@@ -134,7 +130,7 @@ TEST_F(ChosenProcessesTest, ADoubleClickBelowTheRowsSparesTheChildTheSelectionSl
 
     clickRow(1);
     ASSERT_EQ(grid().text(0, kColumnId), std::to_string(ended.id()));
-    choose(TForm1::Terminate1);
+    chooseAfterMenuKey(TForm1::Terminate1);
     ASSERT_EQ(ended.exitCode(), kTerminatedExitCode);
 
     // The ended child's row goes; the selection slides onto the other child.
@@ -150,7 +146,6 @@ TEST_F(ChosenProcessesTest, ADoubleClickBelowTheRowsSparesTheChildTheSelectionSl
 
     EXPECT_TRUE(stillRuns(spared));
     EXPECT_TRUE(openedOnly(ended.id()));
-    EXPECT_TRUE(backends.control->refused.empty());
 }
 
 TEST_F(ChosenProcessesTest, APressOnTheBlankRowChoosesNothingEvenWhenAChildLaterAppearsInIt) {
@@ -165,7 +160,7 @@ TEST_F(ChosenProcessesTest, APressOnTheBlankRowChoosesNothingEvenWhenAChildLater
     backends.children->insert(child.id());
     ASSERT_EQ(waitForRow(child.id()), 1);
     ASSERT_EQ(grid().selectedRows(), std::vector<int>{1});
-    choose(TForm1::Terminate1);
+    chooseAfterMenuKey(TForm1::Terminate1);
     doubleClickAt(belowTheRows());
 
     EXPECT_TRUE(stillRuns(child));
@@ -206,11 +201,10 @@ TEST_F(ChosenProcessesTest, AfterHideSelectedTheMenuKeysTerminateEndsNothing) {
     ChildProcess first(0);
     ChildProcess second(0);
     ASSERT_NO_FATAL_FAILURE(listUntilShown({&first, &second}));
-    pressAt(WM_RBUTTONDOWN, MK_RBUTTON, pixels(30), rowY(1));
-    choose(TForm1::HideSelected1);
+    chooseAfterRightClick(pixels(30), rowY(1), TForm1::HideSelected1);
     // Both children run the one executable: both go.
     ASSERT_TRUE(pumpUntil([&] { return grid().itemCount() == 1 && grid().text(0, kColumnId).empty(); }, 5000));
-    choose(TForm1::ShowAll1);
+    chooseAfterMenuKey(TForm1::ShowAll1);
     ASSERT_GT(waitForRow(first.id()), 0);
     ASSERT_GT(waitForRow(second.id()), 0);
     ASSERT_EQ(grid().selectedRows(), std::vector<int>{1});

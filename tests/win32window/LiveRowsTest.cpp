@@ -28,13 +28,13 @@ TEST_F(LiveRowsTest, HideSelectedLeavesTheNameOutAndShowAllBringsItBack) {
 
     clickRow(row);
     ASSERT_EQ(grid().selectedRows(), std::vector<int>{row});
-    choose(TForm1::HideSelected1);
+    chooseAfterMenuKey(TForm1::HideSelected1);
     // Both children run the one executable: the table falls back to its blank row.
     ASSERT_TRUE(pumpUntil([&] { return grid().itemCount() == 1 && grid().text(0, kColumnId).empty(); }, 5000));
     ASSERT_EQ(HideList->count(), 1);
     EXPECT_EQ((*HideList)[0], kChildFileName);
 
-    choose(TForm1::ShowAll1);
+    chooseAfterMenuKey(TForm1::ShowAll1);
     EXPECT_GT(waitForRow(first.id()), 0);
     EXPECT_GT(waitForRow(second.id()), 0);
     EXPECT_EQ(HideList->count(), 0);

@@ -24,7 +24,7 @@ TEST_P(TerminateTest, EndsTheSelectedChildAloneWithExitCodeMinusNine) {
     ASSERT_EQ(grid().selectedRows(), std::vector<int>{row});
     ASSERT_EQ(grid().text(row - 1, kColumnId), std::to_string(chosen.id()));
     if (GetParam() == Route::Menu) {
-        choose(TForm1::Terminate1);
+        chooseAfterMenuKey(TForm1::Terminate1);
     } else {
         doubleClickAt(rowY(row));
     }
@@ -32,7 +32,6 @@ TEST_P(TerminateTest, EndsTheSelectedChildAloneWithExitCodeMinusNine) {
     EXPECT_EQ(chosen.exitCode(), kTerminatedExitCode);
     EXPECT_EQ(::WaitForSingleObject(bystander.handle(), 200), static_cast<DWORD>(WAIT_TIMEOUT));
     EXPECT_EQ(backends.control->opened, std::vector<std::uint32_t>{chosen.id()});
-    EXPECT_TRUE(backends.control->refused.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, TerminateTest, ::testing::Values(Route::Menu, Route::DoubleClick),
@@ -48,8 +47,7 @@ TEST_F(TerminateTest, TheBlankRowEndsNothing) {
     ASSERT_EQ(grid().selectedRows(), std::vector<int>{1});
     chooseAfterMenuKey(TForm1::Terminate1);
     doubleClickAt(rowY(1));
-    pressAt(WM_RBUTTONDOWN, MK_RBUTTON, pixels(30), rowY(1));
-    choose(TForm1::Terminate1);
+    chooseAfterRightClick(pixels(30), rowY(1), TForm1::Terminate1);
     EXPECT_TRUE(backends.control->opened.empty());
 }
 

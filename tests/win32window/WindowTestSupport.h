@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InOpenMenu.h"
+#include "MessagePump.h"
 #include "monitor/ProcessControl.h"
 #include "platform/PlatformBackends.h"
 #include "platform/win32/AnsiTextRules.h"
@@ -23,8 +25,8 @@
 
 namespace tervane::testing {
 
-// Ends only processes this test started: any other identifier is recorded
-// and refused before it can reach the system.
+// Ends only processes this test started: any other identifier is refused
+// before it can reach the system.
 class OwnChildrenProcessControl final : public ProcessControl {
 public:
     explicit OwnChildrenProcessControl(std::shared_ptr<std::set<std::uint32_t>> children)
@@ -37,7 +39,6 @@ public:
     ProcessHandle openForTermination(const ProcessIdentity& process) override {
         opened.push_back(process.processId);
         if (children_->count(process.processId) == 0) {
-            refused.push_back(process.processId);
             return kNoProcessHandle;
         }
         return real_.openForTermination(process);
@@ -46,7 +47,6 @@ public:
     void release(ProcessHandle handle) override { real_.release(handle); }
 
     std::vector<std::uint32_t> opened;
-    std::vector<std::uint32_t> refused;
 
 private:
     win32::Win32ProcessControl real_;
@@ -111,36 +111,6 @@ inline PlatformBackends withListedSnapshot(PlatformBackends made, ListedSnapshot
     return made;
 }
 
-// Dispatches this thread's messages until `done` holds or `timeoutMs`
-// passes; true when `done` held. A quit message is remembered, not acted on.
-inline bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs, bool* quitSeen = nullptr) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        MSG message;
-        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                if (quitSeen != nullptr) {
-                    *quitSeen = true;
-                }
-                continue;
-            }
-            ::TranslateMessage(&message);
-            ::DispatchMessageA(&message);
-        }
-        if (done()) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
-inline void pumpFor(DWORD milliseconds) {
-    pumpUntil([] { return false; }, milliseconds);
-}
-
 // Reads a grid the way an outside program does: with list view messages.
 class GridReader {
 public:
@@ -192,24 +162,12 @@ private:
 // LPARAM of a mouse message at client pixels (x, y).
 inline LPARAM at(int x, int y) { return MAKELPARAM(x, y); }
 
-HMENU openedMenu = nullptr;
-
-// Runs inside the menu's own loop: notes the menu and closes it.
-inline void CALLBACK closeOpenMenu(HWND, UINT, UINT_PTR, DWORD) {
-    if (const HWND menuWindow = ::FindWindowA("#32768", nullptr)) {
-        openedMenu = reinterpret_cast<HMENU>(::SendMessageA(menuWindow, 0x01E1 /* MN_GETHMENU */, 0, 0));
-        ::EndMenu();
-    }
-}
-
 // Opens whatever a context-menu request brings up and closes it again,
 // telling which menu it was.
 inline HMENU menuOpenedBy(const std::function<void()>& request) {
-    openedMenu = nullptr;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &closeOpenMenu);
+    InOpenMenu closing([](HWND) { ::EndMenu(); });
     request();
-    ::KillTimer(nullptr, timer);
-    return openedMenu;
+    return closing.menu();
 }
 
 // The DPI the Wine session was asked to run the test at (TERVANE_WINE_DPI,
@@ -236,16 +194,51 @@ protected:
     virtual void createForm() { form = std::make_unique<TForm1>(::GetModuleHandleA(nullptr), backends.make()); }
     HWND gridWindow() const { return form->sgProcs->handle(); }
     GridReader grid() const { return GridReader(gridWindow()); }
-    void choose(UINT item) { ::SendMessageA(form->Handle, WM_COMMAND, item, 0); }
     // The first pixel of the unit `units`, at the window's DPI.
     int pixels(int units) const { return form->scale().toPixels(units); }
-    // The grid's menu asked for by the Menu key and closed again, then
-    // `item` (if any) chosen from it.
-    void chooseAfterMenuKey(UINT item) {
-        ASSERT_EQ(menuOpenedBy([&] { ::SendMessageA(gridWindow(), WM_KEYDOWN, VK_APPS, 0); }), form->PopupMenu1);
-        if (item != 0) {
-            choose(item);
-        }
+    // A command outside any menu, as only a program gives it.
+    void choose(UINT item) { ::SendMessageA(form->Handle, WM_COMMAND, item, 0); }
+    // The menu that `open` brings up, `expected`, and `item` chosen in it by
+    // its access key, as the user types it while the menu is open; first,
+    // inside the open menu, `meanwhile` runs (a refresh, say). The command
+    // has run when this returns, however the menu delivers it.
+    void chooseInMenu(const std::function<void()>& open, HMENU expected, UINT item,
+                      const std::function<void()>& meanwhile = {}) {
+        const WORD key = accessKeyOf(expected, item);
+        ASSERT_NE(key, 0) << "item " << item << " has no access key";
+        // Keys go to the active window's thread, whose loop the menu runs.
+        ASSERT_EQ(::GetForegroundWindow(), form->Handle);
+        InOpenMenu choosing([&](HWND) {
+            if (meanwhile) {
+                meanwhile();
+            }
+            // What the test checks before the command failed: no command.
+            if (HasFatalFailure()) {
+                ::EndMenu();
+            } else {
+                typeKeyFromInsideALoop(key);
+            }
+        });
+        open();
+        // A choice posted as WM_COMMAND, and the key's release, arrive now.
+        pumpUntil([] { return true; }, 0);
+        ASSERT_TRUE(choosing.ran()) << "no menu opened";
+        EXPECT_EQ(choosing.menu(), expected);
+        EXPECT_FALSE(choosing.stuck()) << "the access key never reached the menu";
+    }
+    // The grid's menu asked for by the Menu key, and `item` chosen in it.
+    void chooseAfterMenuKey(UINT item, const std::function<void()>& meanwhile = {}) {
+        chooseInMenu([&] { ::SendMessageA(gridWindow(), WM_KEYDOWN, VK_APPS, 0); }, form->PopupMenu1, item, meanwhile);
+    }
+    // The grid's menu opened by a right click at client pixels (x, y) of the
+    // grid, and `item` chosen in it.
+    void chooseAfterRightClick(int x, int y, UINT item, const std::function<void()>& meanwhile = {}) {
+        chooseInMenu(
+            [&] {
+                pressAt(WM_RBUTTONDOWN, MK_RBUTTON, x, y);
+                ::SendMessageA(gridWindow(), WM_RBUTTONUP, 0, at(x, y));
+            },
+            form->PopupMenu1, item, meanwhile);
     }
     // Draws what waits to be drawn, as the screen shows it before the user
     // presses.
