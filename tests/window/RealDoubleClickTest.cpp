@@ -149,10 +149,9 @@ private:
 // Double-clicks as a user makes them, on a real X server under a window
 // manager: every press and release goes through XTest with real time
 // between them, so the server, openbox, the toolkit's own pairing of clicks
-// and real menus all take part. A double-click ends the highlighted
-// processes only when both of its presses land on the grid's rows as one
-// gesture; two clicks the toolkit pairs across a menu, the strip or a
-// scroll bar end nothing. The window lists only this test's children, in a
+// and real menus all take part. A double-click made on the rows ends the
+// highlighted processes; two clicks the toolkit pairs across a menu, the
+// strip or a scroll bar end nothing. The window lists only this test's children, in a
 // pid namespace of its own where it can have one.
 class RealDoubleClickTest : public QObject {
     Q_OBJECT
