@@ -34,6 +34,10 @@ bool probePidfdSupport() {
     return true;
 }
 
+// The Groups line comes before NSpid and lists every supplementary group,
+// up to 65536 of ten digits: some hundreds already take NSpid past 4 KiB.
+constexpr std::size_t kStatusLimit = 1 << 20;
+
 }  // namespace
 
 PidfdProcessControl::PidfdProcessControl(std::string procRoot)
@@ -49,9 +53,9 @@ bool PidfdProcessControl::procRootIsOurs() const {
     if (directory < 0) {
         return false;
     }
-    ReadBuffer buffer{};
-    const std::string_view status = readSmallFile(directory, "self/status", buffer);
+    const std::string text = readWholeFile(directory, "self/status", kStatusLimit);
     ::close(directory);
+    const std::string_view status = text;
     constexpr std::string_view kLine = "\nNSpid:";
     const std::size_t line = status.find(kLine);
     if (line == std::string_view::npos) {

@@ -1,5 +1,6 @@
 #include "ProcFileReads.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -28,6 +29,38 @@ std::string_view readSmallFile(int directory, const std::string& path, ReadBuffe
     }
     ::close(fd);
     return {buffer.data(), length};
+}
+
+std::string readWholeFile(int directory, const std::string& path, std::size_t limit) {
+    const int fd = ::openat(directory, path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    std::string text(std::min<std::size_t>(4096, limit + 1), '\0');
+    std::size_t length = 0;
+    for (;;) {
+        if (length == text.size()) {
+            if (text.size() > limit) {
+                length = 0;
+                break;
+            }
+            text.resize(std::min(text.size() * 2, limit + 1));
+        }
+        const ssize_t got = ::read(fd, text.data() + length, text.size() - length);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            if (got < 0) {
+                length = 0;
+            }
+            break;
+        }
+        length += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    text.resize(length);
+    return text;
 }
 
 std::string_view readStatAt(int fd, ReadBuffer& buffer) {

@@ -16,6 +16,10 @@ using ReadBuffer = std::array<char, 4096>;
 // `buffer`; empty when it cannot be read (the process has gone).
 std::string_view readSmallFile(int directory, const std::string& path, ReadBuffer& buffer);
 
+// Reads the whole of a /proc file relative to `directory`, growing as it
+// goes; empty when it cannot be read or runs past `limit` bytes.
+std::string readWholeFile(int directory, const std::string& path, std::size_t limit);
+
 // procfs renders a stat file afresh for every read from offset 0 and hands
 // it over whole when the buffer can take it, so one pread is a full read.
 // Empty when the process behind `fd` has been reaped.

@@ -16,9 +16,18 @@ class LastScrollPositionTest : public ::testing::TestWithParam<LastPositionCase>
 
 TEST_P(LastScrollPositionTest, ShowsTheLastRowWholeAtTheBottom) {
     const LastPositionCase& c = GetParam();
-    EXPECT_EQ(lastScrollPosition(c.rows, c.viewHeight, 19), c.lastPosition) << c.what;
-    // The top row at the last position starts right under the header.
-    EXPECT_EQ(scrollOffsetAt(c.lastPosition, 19) % 19, 0);
+    const int last = lastScrollPosition(c.rows, c.viewHeight, 19);
+    EXPECT_EQ(last, c.lastPosition) << c.what;
+    // Where the view holds a row: from the top row at the last position
+    // down, every row fits, the last one whole; one position earlier the
+    // last row would be cut off.
+    if (c.viewHeight >= 19) {
+        const int lastRowBottom = (c.rows - last) * 19;
+        EXPECT_LE(lastRowBottom, c.viewHeight) << c.what;
+        if (last > 0) {
+            EXPECT_GT(lastRowBottom + 19, c.viewHeight) << c.what;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, LastScrollPositionTest,

@@ -23,8 +23,10 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -418,6 +420,11 @@ TEST(ForeignProcTest, NothingIsSignalledWhereProcIsNotTheProgramsOwn) {
     EXPECT_EQ(outcome, kPassed);
 }
 
+// Enough supplementary groups of ten digits to take a status file's
+// Groups line, and the NSpid line after it, past 4 KiB.
+constexpr int kManyGroups = 400;
+constexpr gid_t kManyGroupsFirst = 1000000000;
+
 // A /proc of our own stands in for the real one: its self/status says in
 // which pid namespaces we are, its PID/stat is the child's real one. Only a
 // /proc of our own namespace lists our pid alone; one of an ancestor lists
@@ -427,6 +434,8 @@ struct NamespaceCase {
     // The NSpid line's fields, with $ for our pid; none for no line at all.
     std::optional<std::string> nspid;
     bool ends;
+    // Supplementary groups on the Groups line, which comes before NSpid.
+    int groups = 0;
 };
 
 class ProcNamespaceTest : public ::testing::TestWithParam<NamespaceCase> {};
@@ -443,7 +452,11 @@ TEST_P(ProcNamespaceTest, SignalsOnlyWhereProcIsOfTheProgramsOwnNamespace) {
     // Read, not copied: procfs files tell no size.
     std::ifstream stat("/proc/" + std::to_string(child.pid()) + "/stat");
     std::ofstream(root.path() / std::to_string(child.pid()) / "stat") << stat.rdbuf();
-    std::string status = "Name:\ttervane\nPid:\t" + std::to_string(::getpid()) + "\n";
+    std::string status = "Name:\ttervane\nPid:\t" + std::to_string(::getpid()) + "\nGroups:\t";
+    for (int group = 0; group < c.groups; ++group) {
+        status += std::to_string(kManyGroupsFirst + group) + " ";
+    }
+    status += "\n";
     if (c.nspid) {
         std::string fields = *c.nspid;
         for (std::size_t at = fields.find('$'); at != std::string::npos; at = fields.find('$')) {
@@ -466,8 +479,47 @@ INSTANTIATE_TEST_SUITE_P(Namespaces, ProcNamespaceTest,
                                            NamespaceCase{"AnAncestorsWithTheSamePid", "$\t$", false},
                                            NamespaceCase{"AnAncestorsWithAnotherPid", "4242\t$", false},
                                            NamespaceCase{"AnotherProcessesOwn", "4242", false},
-                                           NamespaceCase{"NoLine", std::nullopt, false}),
+                                           NamespaceCase{"NoLine", std::nullopt, false},
+                                           NamespaceCase{"OurOwnAfterManyGroups", "$", true, kManyGroups},
+                                           NamespaceCase{"AnAncestorsAfterManyGroups", "$\t$", false, kManyGroups}),
                          [](const auto& info) { return info.param.name; });
+
+// A user in hundreds of groups ends processes like anyone: in the real
+// status file the Groups line comes before NSpid and pushes it past 4 KiB.
+// The groups are set in a pid namespace of our own, which needs root.
+TEST(ManyGroupsTest, AUserInHundredsOfGroupsCanEndTheirProcesses) {
+    const int outcome = runInOwnPidNamespace(true, [] {
+        std::vector<gid_t> groups;
+        for (int group = 0; group < kManyGroups; ++group) {
+            groups.push_back(kManyGroupsFirst + static_cast<gid_t>(group));
+        }
+        if (::setgroups(groups.size(), groups.data()) != 0) {
+            return kCannotSetUp;
+        }
+        std::ifstream file("/proc/self/status");
+        const std::string status{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const std::size_t nspid = status.find("\nNSpid:");
+        if (nspid == std::string::npos || nspid < 4096 || status.find("\nGroups:") > nspid) {
+            return static_cast<int>(fail("the status file's NSpid line does not come after 4 KiB of groups"));
+        }
+        PidfdProcessControl control;
+        ChildProcess child = forkWaitingChild([] { return true; });
+        const ProcessIdentity listed = identityOf(child.pid());
+        if (!child.running() || !listed.startTime) {
+            return static_cast<int>(fail("could not start the child"));
+        }
+        const ProcessHandle handle = control.openForTermination(listed);
+        control.terminate(handle, kTerminatedExitCode);
+        control.release(handle);
+        return handle != kNoProcessHandle && child.killedBySigkill()
+                   ? static_cast<int>(kPassed)
+                   : static_cast<int>(fail("the child was not ended"));
+    });
+    if (outcome == kCannotSetUp) {
+        GTEST_SKIP() << "needs a pid namespace of its own and the right to set groups (root)";
+    }
+    EXPECT_EQ(outcome, kPassed);
+}
 
 // A process that has ended and waits to be reaped keeps its pid and its
 // start time; a signal to it would reach nothing, and it is not sent.

@@ -360,7 +360,6 @@ private slots:
         test.tick();
         test.clickRow(2);
         QTest::keyClick(&test.grid(), Qt::Key_A, Qt::ControlModifier);
-        test.grid().selectAll();
         QCOMPARE(test.grid().selection(), (RowSelection{2, 2}));
         QCOMPARE(chosenIds(*test.form), (Ids{101}));
     }
