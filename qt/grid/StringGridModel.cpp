@@ -1,31 +1,12 @@
 #include "StringGridModel.h"
 
+#include "monitor/DisplayText.h"
+
 #include <QMetaObject>
-#include <QStringDecoder>
 
 #include <algorithm>
 
 namespace tervane {
-namespace {
-
-// Characters that draw nothing of their own or break the row: control
-// characters, format characters (bidirectional marks, embeddings, overrides
-// and isolates reorder the text after them, "\u202Edhss" drawn as "sshd";
-// zero-width spaces and joiners vanish, "ss\u200Bhd" drawn as "sshd"), and
-// the line and paragraph separators, which break a line as '\n' would.
-bool drawsAsReplacement(char32_t codePoint) {
-    switch (QChar::category(codePoint)) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return true;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
 
 StringGridModel::StringGridModel(QObject* parent) : QAbstractTableModel(parent), rows_(1) {}
 
@@ -100,25 +81,7 @@ void StringGridModel::announceChanges() {
 }
 
 QString StringGridModel::displayText(std::string_view bytes) {
-    // The kernel's bytes as UTF-8: a character cut short at the end shows as
-    // U+FFFD, and a byte order mark at the start is kept as any other
-    // character is, not dropped: "\uFEFFsshd" is not sshd.
-    QStringDecoder utf8(QStringConverter::Utf8,
-                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t codePoint = text[i].unicode();
-        const bool pair = QChar::isHighSurrogate(codePoint) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        if (pair) {
-            codePoint = QChar::surrogateToUcs4(text[i], text[i + 1]);
-        }
-        if (drawsAsReplacement(codePoint)) {
-            text.replace(i, pair ? 2 : 1, QChar::ReplacementCharacter);
-        } else if (pair) {
-            ++i;
-        }
-    }
-    return text;
+    return QString::fromStdU16String(displayTextFromUtf8(bytes));
 }
 
 int StringGridModel::rowCount(const QModelIndex& parent) const {

@@ -41,10 +41,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // The text a cell shows for its bytes: UTF-8, with invalid bytes,
-    // control and format characters (bidirectional controls, zero-width
-    // spaces and joiners among them) and line and paragraph separators as
-    // U+FFFD, so that no name can break a row in two or pose as another.
+    // The text a cell shows for its bytes, read as UTF-8, by the rule both
+    // windows follow (monitor/DisplayText.h).
     static QString displayText(std::string_view bytes);
 
 private:

@@ -3,6 +3,7 @@
 #include "ErrorBox.h"
 #include "TerminationSignals.h"
 #include "Unit1.h"
+#include "WindowGoneExit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,8 @@ void endAsExitDoes() {
 
 int runMainWindow(const std::function<TForm1*()>& createForm) {
     const TerminationSignals terminationSignals(&endAsExitDoes);
+    // A window destroyed from outside ends the run as a signal does.
+    const WindowGoneExit windowGoneExit([] { return Form1; }, &endAsExitDoes);
     bool formBuilt = false;
     try {
         Form1 = createForm();

@@ -2,8 +2,10 @@
 # Runs tervane where no window can be shown, or ends it from outside, and
 # checks that it ends with exit code 0 and at most one short line on stderr.
 #   ends-quietly.sh ROAD TERVANE
-# ROAD: unreachable, refused, display-goes-away, wayland-goes-away, signals.
-# Exits 77 (skipped) when the road needs a server that is not installed.
+# ROAD: unreachable, refused, display-goes-away, wayland-goes-away, signals,
+# window-destroyed (on the X display set, under a window manager: run it
+# through scripts/on-x11-desktop).
+# Exits 77 (skipped) when the road needs a program that is not installed.
 set -u
 road=$1
 tervane=$2
@@ -31,6 +33,15 @@ expect_one_line() {
   lines=$(wc -l <"$work/err")
   [ "$lines" = 1 ] || fail "$1: $lines lines on stderr, expected one"
   echo "$1: $(cat "$work/err")"
+}
+
+# expect_at_most_one_line NAME CODE: as expect_one_line, but no line is as good.
+expect_at_most_one_line() {
+  [ "$2" = 0 ] || fail "$1: exit code $2, expected 0"
+  [ -s "$work/out" ] && fail "$1: wrote to stdout"
+  lines=$(wc -l <"$work/err")
+  [ "$lines" -le 1 ] || fail "$1: $lines lines on stderr, expected one at most: $(cat "$work/err")"
+  echo "$1: exit code $2; stderr: $(cat "$work/err")"
 }
 
 # A display number with no server and no socket.
@@ -131,6 +142,34 @@ signals)
     [ "$code" = 0 ] || fail "SIG$signal: exit code $code, expected 0"
     echo "SIG$signal: exit code $code"
   done
+  ;;
+window-destroyed)
+  command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 77; }
+  [ -n "${DISPLAY:-}" ] || { echo "no X display set: run this road through scripts/on-x11-desktop"; exit 2; }
+  env -i "PATH=$PATH" "DISPLAY=$DISPLAY" "XDG_RUNTIME_DIR=$work" "$tervane" >"$work/out" 2>"$work/err" &
+  program=$!
+  # The toolkit's client leader window bears the title too, but is never
+  # shown: the main window is the program's window that is.
+  window=
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --pid "$program" --name '^Tervane$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "the window never showed"
+  # Another client destroys the X window, as a session tool may.
+  [ -n "$window" ] && xdotool windowclose "$window"
+  # Generous: the program ends at its next event, long before this.
+  for _ in $(seq 100); do
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$program" 2>/dev/null; then
+    fail "still running 10 s after its window was destroyed"
+    kill "$program"
+  fi
+  wait "$program"
+  expect_at_most_one_line "window destroyed by another client" $?
   ;;
 *)
   echo "unknown road $road"

@@ -103,5 +103,25 @@ TEST_F(WindowCommandsTest, ClosingTheWindowRunsFormCloseOnceWhichReleasesTheList
     EXPECT_EQ(HideList, nullptr);
 }
 
+// Destroyed by anything but the program's own shutdown, the window ends the
+// loop; the form then goes as on every road and takes the list with it.
+TEST_F(WindowCommandsTest, AWindowDestroyedFromOutsideEndsTheLoop) {
+    bool quit = false;
+    ::DestroyWindow(form->Handle);
+    EXPECT_TRUE(pumpUntil([&] { return quit; }, 1000, &quit));
+    EXPECT_EQ(counted->formCloseRuns, 0);
+    ASSERT_NE(HideList, nullptr);
+    form.reset();
+    EXPECT_EQ(HideList, nullptr);
+}
+
+// The program's own shutdown posts no second quit, which would close the
+// error box shown after it at once.
+TEST_F(WindowCommandsTest, TheProgramsOwnShutdownPostsNoQuit) {
+    form.reset();
+    MSG message;
+    EXPECT_FALSE(::PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
 }  // namespace
 }  // namespace tervane::testing

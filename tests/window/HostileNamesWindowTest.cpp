@@ -4,10 +4,10 @@
 #include "ChildProcess.h"
 #include "OwnChildrenSnapshotSource.h"
 #include "TestForm.h"
-#include "tests/window/DisplayTextCases.h"
+#include "tests/window/DisplayTextRows.h"
 
-#include "qt/window/TervaneApplication.h"
 #include "platform/PlatformBackends.h"
+#include "qt/window/TervaneApplication.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "QtTestMain.h"
 #include "TestForm.h"
-#include "tests/window/DisplayTextCases.h"
+#include "tests/window/DisplayTextRows.h"
 
 #include "qt/window/TervaneApplication.h"
 
@@ -306,7 +306,10 @@ private slots:
         QCOMPARE(test.grid().colWidth(0), 92);
     }
 
-    void cellsKeepTheirBytesAndShowReadableText_data() { tervane::testing::addDisplayTextRows(); }
+    void cellsKeepTheirBytesAndShowReadableText_data() {
+        tervane::testing::addDisplayTextRows();
+        tervane::testing::addCodePointRows();
+    }
     void cellsKeepTheirBytesAndShowReadableText() {
         QFETCH(QByteArray, name);
         QFETCH(QString, shown);

@@ -1,11 +1,15 @@
 // The grid answers the list view's reading messages, so that screen
-// readers and outside programs read its cells as they read any list view.
+// readers and outside programs read its cells as they read any list view:
+// the A messages give a cell's bytes as stored, the W messages the text it
+// shows.
+#include "CellText.h"
 #include "StringGrid.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 namespace tervane::win32 {
 namespace {
@@ -19,6 +23,42 @@ int copyText(const std::string& text, char* buffer, int capacity) {
     std::memcpy(buffer, text.data(), static_cast<std::size_t>(length));
     buffer[length] = '\0';
     return length;
+}
+
+int copyText(const std::wstring& text, wchar_t* buffer, int capacity) {
+    if (buffer == nullptr || capacity <= 0) {
+        return 0;
+    }
+    const int length = std::min(static_cast<int>(text.size()), capacity - 1);
+    std::wmemcpy(buffer, text.data(), static_cast<std::size_t>(length));
+    buffer[length] = L'\0';
+    return length;
+}
+
+// LVM_GETITEMTEXTA or W: the text of a data cell, made from its bytes by `text`.
+template <typename Item, typename Text>
+LRESULT itemText(const StringGrid& grid, int item, int items, Item* request, Text text) {
+    if (request == nullptr || item < 0 || item >= items || request->iSubItem < 0 || request->iSubItem >= kColumnCount) {
+        return 0;
+    }
+    return copyText(text(grid.cell(request->iSubItem, item + GridRows::kFixedRows)), request->pszText,
+                    request->cchTextMax);
+}
+
+// LVM_GETCOLUMNA or W: a header cell's text, made by `text`, and its width.
+template <typename Column, typename Text>
+LRESULT column(const StringGrid& grid, int index, Column* request, Text text) {
+    if (request == nullptr || index < 0 || index >= kColumnCount) {
+        return FALSE;
+    }
+    if (request->mask & LVCF_TEXT) {
+        copyText(text(grid.cell(index, 0)), request->pszText, request->cchTextMax);
+    }
+    // A list view gives its widths in pixels.
+    if (request->mask & LVCF_WIDTH) {
+        request->cx = grid.scale().toPixels(grid.columnWidth(index));
+    }
+    return TRUE;
 }
 
 }  // namespace
@@ -62,31 +102,22 @@ bool StringGrid::answerListViewMessage(UINT message, WPARAM wParam, LPARAM lPara
         }
         return true;
     }
-    case LVM_GETITEMTEXTA: {
-        auto* request = reinterpret_cast<LVITEMA*>(lParam);
-        result = 0;
-        if (request != nullptr && item >= 0 && item < items && request->iSubItem >= 0 &&
-            request->iSubItem < kColumnCount) {
-            result =
-                copyText(cell(request->iSubItem, item + GridRows::kFixedRows), request->pszText, request->cchTextMax);
-        }
+    case LVM_GETITEMTEXTA:
+        result = itemText(*this, item, items, reinterpret_cast<LVITEMA*>(lParam),
+                          [](const std::string& bytes) { return bytes; });
         return true;
-    }
-    case LVM_GETCOLUMNA: {
-        auto* request = reinterpret_cast<LVCOLUMNA*>(lParam);
-        result = FALSE;
-        if (request != nullptr && item >= 0 && item < kColumnCount) {
-            if (request->mask & LVCF_TEXT) {
-                copyText(cell(item, 0), request->pszText, request->cchTextMax);
-            }
-            // A list view gives its widths in pixels.
-            if (request->mask & LVCF_WIDTH) {
-                request->cx = scale_.toPixels(columnWidth(item));
-            }
-            result = TRUE;
-        }
+    case LVM_GETITEMTEXTW:
+        result = itemText(*this, item, items, reinterpret_cast<LVITEMW*>(lParam),
+                          [](const std::string& bytes) { return cellText(bytes); });
         return true;
-    }
+    case LVM_GETCOLUMNA:
+        result =
+            column(*this, item, reinterpret_cast<LVCOLUMNA*>(lParam), [](const std::string& bytes) { return bytes; });
+        return true;
+    case LVM_GETCOLUMNW:
+        result = column(*this, item, reinterpret_cast<LVCOLUMNW*>(lParam),
+                        [](const std::string& bytes) { return cellText(bytes); });
+        return true;
     default:
         return false;
     }

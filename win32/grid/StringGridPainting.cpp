@@ -1,3 +1,4 @@
+#include "CellText.h"
 #include "StringGrid.h"
 
 namespace tervane::win32 {
@@ -41,10 +42,10 @@ void StringGrid::paint(HDC target, const RECT& client) const {
         for (int column = 0; column < kColumnCount; ++column) {
             const int right = left + widths_[static_cast<std::size_t>(column)];
             const RECT area = pixels(left, top, right, cellBottom);
-            const std::string& text = cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            const std::wstring text = cellText(cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
             ::SetBkColor(canvas, ::GetSysColor(background));
-            ::ExtTextOutA(canvas, scale_.toPixels(left + kTextIndent - scrollX_), scale_.toPixels(top + kTextIndent),
-                          ETO_OPAQUE | ETO_CLIPPED, &area, text.data(), static_cast<UINT>(text.size()), nullptr);
+            ::ExtTextOutW(canvas, scale_.toPixels(left + kTextIndent - scrollX_), scale_.toPixels(top + kTextIndent),
+                          ETO_OPAQUE | ETO_CLIPPED, &area, text.c_str(), static_cast<UINT>(text.size()), nullptr);
             fill(canvas, pixels(right, top, right + GridRows::kGridLineWidth, rowBottom), COLOR_BTNSHADOW);
             left = right + GridRows::kGridLineWidth;
         }

@@ -315,6 +315,11 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
+    case WM_DESTROY:
+        // Not the program's own shutdown, which destroys the window unrouted:
+        // the window is gone, and the program ends as Exit does.
+        ::PostQuitMessage(0);
+        return 0;
     default:
         return defaultHandling(message, wParam, lParam);
     }
