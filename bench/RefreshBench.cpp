@@ -25,10 +25,10 @@
 #include "IdleChildren.h"
 #include "ProcFloor.h"
 
-#include "qt/window/Unit1.h"
 #include "platform/linux/OpenFileLimit.h"
 #include "platform/linux/ProcSnapshotSource.h"
 #include "platform/linux/StatDescriptorCache.h"
+#include "qt/window/Unit1.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,10 +12,10 @@
 #include "IdleChildren.h"
 #include "ProcessStatus.h"
 
-#include "qt/window/Unit1.h"
 #include "platform/PlatformBackends.h"
 #include "platform/linux/OpenFileLimit.h"
 #include "platform/linux/ProcSnapshotSource.h"
+#include "qt/window/Unit1.h"
 
 #include <QApplication>
 #include <QTimer>
