@@ -21,6 +21,26 @@ public:
     // Whether `x`, counted as the grid hands presses on, lies within the
     // columns as they are drawn now (scrolled and sized by the user).
     virtual bool inColumns(int x) const = 0;
+
+    // The focused row.
+    int row() { return rows().focusedRow(); }
+    // Makes `row` the one selected row, the anchor of a later Shift
+    // extension, scrolled fully into view. Not the user's act.
+    void setRow(int row) {
+        rows().focusRow(row);
+        showRows();
+    }
+    // Selects rows top..bottom with the focus on `bottom`.
+    void selectRows(int top, int bottom) {
+        rows().selectRows(top, bottom);
+        showRows();
+    }
+    // The first data row shown directly below the header.
+    int topRow() { return rows().topRow(); }
+    void setTopRow(int row) {
+        rows().setTopRow(row);
+        showRows();
+    }
 };
 
 }  // namespace tervane

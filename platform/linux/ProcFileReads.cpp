@@ -2,33 +2,45 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace tervane::linux_proc {
 
+namespace {
+
+// Reads `fd` into `capacity` bytes at `data` until the file ends or they are
+// full; nothing on an error.
+std::optional<std::size_t> readUpTo(int fd, char* data, std::size_t capacity) {
+    std::size_t length = 0;
+    while (length < capacity) {
+        const ssize_t got = ::read(fd, data + length, capacity - length);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        length += static_cast<std::size_t>(got);
+    }
+    return length;
+}
+
+}  // namespace
+
 std::string_view readSmallFile(int directory, const std::string& path, ReadBuffer& buffer) {
     const int fd = ::openat(directory, path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return {};
     }
-    std::size_t length = 0;
-    while (length < buffer.size()) {
-        const ssize_t got = ::read(fd, buffer.data() + length, buffer.size() - length);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            if (got < 0) {
-                length = 0;
-            }
-            break;
-        }
-        length += static_cast<std::size_t>(got);
-    }
+    const std::optional<std::size_t> length = readUpTo(fd, buffer.data(), buffer.size());
     ::close(fd);
-    return {buffer.data(), length};
+    return {buffer.data(), length.value_or(0)};
 }
 
 std::string readWholeFile(int directory, const std::string& path, std::size_t limit) {
@@ -39,24 +51,20 @@ std::string readWholeFile(int directory, const std::string& path, std::size_t li
     std::string text(std::min<std::size_t>(4096, limit + 1), '\0');
     std::size_t length = 0;
     for (;;) {
-        if (length == text.size()) {
-            if (text.size() > limit) {
-                length = 0;
-                break;
-            }
-            text.resize(std::min(text.size() * 2, limit + 1));
-        }
-        const ssize_t got = ::read(fd, text.data() + length, text.size() - length);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            if (got < 0) {
-                length = 0;
-            }
+        const std::optional<std::size_t> got = readUpTo(fd, text.data() + length, text.size() - length);
+        if (!got) {
+            length = 0;
             break;
         }
-        length += static_cast<std::size_t>(got);
+        length += *got;
+        if (length < text.size()) {
+            break;  // the end of the file
+        }
+        if (text.size() > limit) {
+            length = 0;
+            break;
+        }
+        text.resize(std::min(text.size() * 2, limit + 1));
     }
     ::close(fd);
     text.resize(length);

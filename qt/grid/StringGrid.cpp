@@ -141,21 +141,6 @@ void StringGrid::paintEvent(QPaintEvent* event) {
     emit framePainted();
 }
 
-void StringGrid::setRow(int row) {
-    rows_.focusRow(row);
-    showRows();
-}
-
-void StringGrid::selectRows(int top, int bottom) {
-    rows_.selectRows(top, bottom);
-    showRows();
-}
-
-void StringGrid::setTopRow(int row) {
-    rows_.setTopRow(row);
-    showRows();
-}
-
 void StringGrid::keyboardSearch(const QString& /*search*/) {}
 
 void StringGrid::showRows() {

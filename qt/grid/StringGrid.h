@@ -36,16 +36,6 @@ public:
     bool drawWrittenCells() override;
     bool inColumns(int x) const override;
 
-    // The focused row.
-    int row() const { return rows_.focusedRow(); }
-    // Focuses `row` and makes it the whole selection and the anchor of a
-    // later Shift extension; scrolls it fully into view. Not the user's act.
-    void setRow(int row);
-    // Selects rows top..bottom with the focus on `bottom`.
-    void selectRows(int top, int bottom);
-    // The first data row shown directly below the header.
-    int topRow() const { return rows_.topRow(); }
-    void setTopRow(int row);
     int colWidth(int column) const { return columnWidth(column); }
 
     // The grid has no select-all: one command would then end every process.

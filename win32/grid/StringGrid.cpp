@@ -65,21 +65,6 @@ std::string StringGrid::cell(int column, int row) const {
     return cells_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
 }
 
-void StringGrid::setRow(int row) {
-    rows_.focusRow(row);
-    showRows();
-}
-
-void StringGrid::selectRows(int top, int bottom) {
-    rows_.selectRows(top, bottom);
-    showRows();
-}
-
-void StringGrid::setTopRow(int row) {
-    rows_.setTopRow(row);
-    showRows();
-}
-
 void StringGrid::setColumnWidth(int column, int width) {
     widths_[static_cast<std::size_t>(column)] = std::max(width, 0);
     showRows();

@@ -42,12 +42,6 @@ public:
     bool drawWrittenCells() override;
     bool inColumns(int x) const override;
 
-    int row() const { return rows_.focusedRow(); }
-    // Makes `row` the one selected row, scrolled into view. Not the user's act.
-    void setRow(int row);
-    void selectRows(int top, int bottom);
-    int topRow() const { return rows_.topRow(); }
-    void setTopRow(int row);
     int columnWidth(int column) const { return widths_[static_cast<std::size_t>(column)]; }
     void setColumnWidth(int column, int width);
     // The screen's DPI changed: the layout is drawn at `scale`, with `font`.
