@@ -48,8 +48,8 @@ struct RoadCase {
 // Names the case in the test's listing rather than its bytes.
 void PrintTo(const RoadCase& road, std::ostream* out) { *out << road.name; }
 
-// The system's input goes to the window on top of the screen's pixels, so
-// every road runs with the window in front and the pointer where it left it.
+// The system's keys go to the active window: each road starts with the form
+// in front and the grid focused, the timer stopped.
 class PartialRepaintTest : public WindowTest, public ::testing::WithParamInterface<RoadCase> {
 protected:
     void createForm() override {
