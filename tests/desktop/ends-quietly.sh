@@ -146,7 +146,10 @@ signals)
 window-destroyed)
   command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 77; }
   [ -n "${DISPLAY:-}" ] || { echo "no X display set: run this road through scripts/on-x11-desktop"; exit 2; }
-  env -i "PATH=$PATH" "DISPLAY=$DISPLAY" "XDG_RUNTIME_DIR=$work" "$tervane" >"$work/out" 2>"$work/err" &
+  # No session bus, as on-x11-desktop has it: libdbus would otherwise try
+  # to start one for the display, and keep a buffer of that to the end.
+  env -i "PATH=$PATH" "DISPLAY=$DISPLAY" "XDG_RUNTIME_DIR=$work" "DBUS_SESSION_BUS_ADDRESS=disabled:" "$tervane" \
+    >"$work/out" 2>"$work/err" &
   program=$!
   # The toolkit's client leader window bears the title too, but is never
   # shown: the main window is the program's window that is.
