@@ -21,4 +21,13 @@ std::vector<std::string> withAccessKeys(const std::vector<std::string>& captions
     return marked;
 }
 
+std::vector<std::string> withAccessKeys(std::span<const form::MenuItemDescription> items) {
+    std::vector<std::string> captions;
+    captions.reserve(items.size());
+    for (const form::MenuItemDescription& item : items) {
+        captions.emplace_back(item.caption);
+    }
+    return withAccessKeys(captions);
+}
+
 }  // namespace tervane

@@ -109,11 +109,7 @@ TForm1::~TForm1() {
 }
 
 QMenu* TForm1::createMenu(std::span<const tervane::form::MenuItemDescription> items) {
-    std::vector<std::string> captions;
-    for (const tervane::form::MenuItemDescription& item : items) {
-        captions.emplace_back(item.caption);
-    }
-    const std::vector<std::string> marked = tervane::withAccessKeys(captions);
+    const std::vector<std::string> marked = tervane::withAccessKeys(items);
     auto* menu = new QMenu(this);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const tervane::form::MenuItemDescription& item = items[i];

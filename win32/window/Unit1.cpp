@@ -47,12 +47,7 @@ HFONT unitFont(const tervane::form::FontDescription& described, DWORD charset, t
 
 // The form's menu `items`, identified from `firstItem` on in their order.
 HMENU popupMenu(std::span<const tervane::form::MenuItemDescription> items, UINT firstItem) {
-    std::vector<std::string> captions;
-    captions.reserve(items.size());
-    for (const tervane::form::MenuItemDescription& item : items) {
-        captions.emplace_back(item.caption);
-    }
-    const std::vector<std::string> marked = tervane::withAccessKeys(captions);
+    const std::vector<std::string> marked = tervane::withAccessKeys(items);
     const HMENU menu = ::CreatePopupMenu();
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (items[i].isSeparator()) {
