@@ -15,6 +15,10 @@ inline constexpr std::string_view kTitle = "Tervane";
 // The error a window gives when its refresh timer cannot start.
 inline constexpr std::string_view kNoTimerError = "Not enough timers available";
 inline constexpr int kRefreshIntervalMs = 700;
+// How long a row must have shown its process before the first press of a
+// double-click that ends it: a person's time to see that a row changed and
+// hold back the click.
+inline constexpr int kRowSteadyBeforeDoubleClickMs = 400;
 
 // The client area the window opens with, and the bare strip along its top
 // that holds the window's own menu; the grid fills the rest.

@@ -1,5 +1,7 @@
 #include "ProcessTableController.h"
 
+#include "FormDescription.h"
+
 #include "monitor/ProcessTableRefresh.h"
 #include "monitor/SelectedRowCommands.h"
 
@@ -13,6 +15,17 @@ namespace {
 
 bool before(const ProcessIdentity& a, const ProcessIdentity& b) {
     return std::tie(a.processId, a.startTime) < std::tie(b.processId, b.startTime);
+}
+
+// The same process in the same place, as a frame draws it: the identifier,
+// the start time where the snapshot read it, and the name. When the snapshot
+// is taken plays no part.
+bool showsSameProcess(const std::optional<ListedProcess>& a, const ListedProcess* b) {
+    if (!a || b == nullptr) {
+        return !a && b == nullptr;
+    }
+    return a->process.processId == b->process.processId && a->process.startTime == b->process.startTime &&
+           a->name == b->name;
 }
 
 std::uint64_t steadyMilliseconds() {
@@ -40,6 +53,7 @@ void ProcessTableController::refresh() {
     if (!hideList_) {
         return;
     }
+    gestureMeets(Event::Refresh);
     ++listedGeneration_;
     try {
         refreshProcessTable(*backends_.snapshotSource, grid_, listed_, *hideList_, backends_.nameRule, batch_);
@@ -58,6 +72,7 @@ void ProcessTableController::drawWritten() {
 }
 
 void ProcessTableController::frameDrawn() {
+    gestureMeets(Event::FrameDrawn);
     // A frame drawn for anything else than a refresh shows the rows as the
     // last one left them.
     if (shownGeneration_ != listedGeneration_) {
@@ -65,18 +80,94 @@ void ProcessTableController::frameDrawn() {
         shownGeneration_ = listedGeneration_;
     }
     grid_.rows().markDrawn();
+    noteRowsInView();
+}
+
+void ProcessTableController::noteRowsInView() {
+    const GridRows& rows = grid_.rows();
+    const std::uint64_t now = clock_();
+    // The row partly in view below the last whole one counts too.
+    const auto positions = static_cast<std::size_t>(rows.visibleRows()) + 1;
+    if (rowsInView_.size() != positions) {
+        rowsInView_.resize(positions, RowInView{std::nullopt, now});
+    }
+    drawnTopRow_ = rows.topRow();
+    for (std::size_t position = 0; position < positions; ++position) {
+        const ListedProcess* shown = shown_.atRow(drawnTopRow_ + static_cast<int>(position));
+        RowInView& inView = rowsInView_[position];
+        if (!showsSameProcess(inView.shows, shown)) {
+            inView.shows = shown != nullptr ? std::optional<ListedProcess>(*shown) : std::nullopt;
+            inView.since = now;
+        }
+    }
+}
+
+// The one place that says what a gesture outlives; anything not listed here
+// ends it.
+bool ProcessTableController::allows(const Gesture& gesture, Event event) {
+    if (event == Event::EarlierMenuClosed) {
+        return true;
+    }
+    if (std::holds_alternative<MenuGesture>(gesture)) {
+        // The menu stays open with the highlighted row in sight, whatever the
+        // pointer, the window's activation or the rows behind it do.
+        return event == Event::Refresh || event == Event::FrameDrawn || event == Event::LeftRelease ||
+               event == Event::Scroll || event == Event::PointerLeft || event == Event::ActivationLost ||
+               event == Event::Command;
+    }
+    if (std::holds_alternative<FirstPress>(gesture)) {
+        // Whether the row went on showing its process is for the second press
+        // to tell.
+        return event == Event::Refresh || event == Event::FrameDrawn || event == Event::LeftRelease ||
+               event == Event::DragWithinRow || event == Event::PairedPress || event == Event::Command;
+    }
+    if (std::holds_alternative<DoubleClickDue>(gesture)) {
+        return event == Event::Refresh || event == Event::FrameDrawn || event == Event::Command;
+    }
+    return false;
+}
+
+bool ProcessTableController::expired(const Gesture& gesture) const {
+    const auto* first = std::get_if<FirstPress>(&gesture);
+    return first != nullptr && clock_() - first->at > doubleClickTime_;
+}
+
+void ProcessTableController::gestureMeets(Event event) {
+    if (std::holds_alternative<NoGesture>(state_)) {
+        return;
+    }
+    if (expired(state_) || !allows(state_, event)) {
+        endGesture();
+    }
+}
+
+bool ProcessTableController::completesDoubleClick(const GridMouseDown& press) const {
+    const auto* first = std::get_if<FirstPress>(&state_);
+    if (first == nullptr || expired(state_) || !grid_.inColumns(press.x) || grid_.rows().rowAt(press.y) != first->row) {
+        return false;
+    }
+    // The row has shown one process since long enough before the first press
+    // for the user to have seen it there.
+    const int position = first->row - drawnTopRow_;
+    if (position < 0 || static_cast<std::size_t>(position) >= rowsInView_.size()) {
+        return false;
+    }
+    const RowInView& inView = rowsInView_[static_cast<std::size_t>(position)];
+    const auto steady = static_cast<std::uint64_t>(form::kRowSteadyBeforeDoubleClickMs);
+    return inView.shows && inView.since + steady <= first->at;
 }
 
 void ProcessTableController::mouseDown(const GridMouseDown& press) {
-    doubleClickCommand_ = false;
     switch (press.button) {
     case GridButton::Left:
-        if (press.shift.doubleClick && firstPressAt_ && clock_() - *firstPressAt_ <= doubleClickTime_) {
-            // The second press chooses nothing: a refresh may have moved
-            // other processes under the highlight since the first.
-            firstPressAt_.reset();
-            doubleClickCommand_ = true;
-            return;
+        if (press.shift.doubleClick) {
+            gestureMeets(Event::PairedPress);
+            if (completesDoubleClick(press)) {
+                // The second press chooses nothing: its row showed what the
+                // first chose all along.
+                state_ = DoubleClickDue{};
+                return;
+            }
         }
         // Any other second press is a press of its own.
         leftPress(press);
@@ -85,16 +176,17 @@ void ProcessTableController::mouseDown(const GridMouseDown& press) {
         rightPress(press.y);
         return;
     case GridButton::Middle:
-        endGesture();
+        gestureMeets(Event::OtherInput);
         return;
     }
 }
 
 void ProcessTableController::leftPress(const GridMouseDown& press) {
-    endGesture();
+    gestureMeets(Event::OtherInput);
     dragging_ = false;
     // Only a press on a row's cells moves the selection; one beside the
     // columns, on the header or below the rows leaves it, and begins nothing.
+    const int row = grid_.rows().rowAt(press.y);
     if (!grid_.inColumns(press.x) ||
         !grid_.rows().press(GridButton::Left, press.y, form::extendsSelection(press.shift.held))) {
         return;
@@ -102,29 +194,43 @@ void ProcessTableController::leftPress(const GridMouseDown& press) {
     dragging_ = true;
     grid_.showRows();
     choose();
-    beginGesture();
-    firstPressAt_ = clock_();
+    beginGesture(FirstPress{row, clock_()});
 }
 
 void ProcessTableController::rightPress(int y) {
-    endGesture();
+    gestureMeets(Event::OtherInput);
     if (grid_.rows().press(GridButton::Right, y, false)) {
         grid_.showRows();
         choose();
     }
     // The menu that opens on the release acts on what the selection shows
     // now, also when the press left a block or the header alone.
-    beginGesture();
+    beginGesture(MenuGesture{});
 }
 
-bool ProcessTableController::takeDoubleClickCommand() { return std::exchange(doubleClickCommand_, false); }
+bool ProcessTableController::takeDoubleClickCommand() {
+    gestureMeets(Event::Command);
+    return std::holds_alternative<DoubleClickDue>(state_);
+}
 
 void ProcessTableController::pressElsewhere() {
     dragging_ = false;
-    endGesture();
+    gestureMeets(Event::OtherInput);
 }
 
-void ProcessTableController::leftRelease() { dragging_ = false; }
+void ProcessTableController::scrolled() { gestureMeets(Event::Scroll); }
+
+void ProcessTableController::pointerLeft() { gestureMeets(Event::PointerLeft); }
+
+void ProcessTableController::activationLost() {
+    dragging_ = false;
+    gestureMeets(Event::ActivationLost);
+}
+
+void ProcessTableController::leftRelease() {
+    dragging_ = false;
+    gestureMeets(Event::LeftRelease);
+}
 
 void ProcessTableController::dragTo(int y) {
     if (!dragging_) {
@@ -135,16 +241,18 @@ void ProcessTableController::dragTo(int y) {
     const int focus = rows.focusedRow();
     rows.dragTo(y);
     if (rows.selection() != selected || rows.focusedRow() != focus) {
-        endGesture();
+        gestureMeets(Event::OtherInput);
         grid_.showRows();
         choose();
+    } else {
+        gestureMeets(Event::DragWithinRow);
     }
 }
 
 form::KeyAction ProcessTableController::key(form::Key key, form::Modifiers held) {
     const form::KeyAction action = form::keyAction(key, held);
     dragging_ = false;
-    endGesture();
+    gestureMeets(Event::OtherInput);
     switch (action.kind) {
     case form::KeyAction::Kind::MoveRows:
         grid_.rows().key(action.rows, action.extend);
@@ -154,7 +262,7 @@ form::KeyAction ProcessTableController::key(form::Key key, form::Modifiers held)
         choose();
         break;
     case form::KeyAction::Kind::OpenMenu:
-        beginGesture();
+        beginGesture(MenuGesture{});
         break;
     case form::KeyAction::Kind::MoveAlongRow:
     case form::KeyAction::Kind::None:
@@ -164,23 +272,23 @@ form::KeyAction ProcessTableController::key(form::Key key, form::Modifiers held)
 }
 
 void ProcessTableController::menuAsked() {
-    endGesture();
-    beginGesture();
+    gestureMeets(Event::OtherInput);
+    beginGesture(MenuGesture{});
 }
 
 void ProcessTableController::menuClosed(std::uint64_t gesture) {
-    if (gesture == gesture_) {
-        endGesture();
-    }
+    gestureMeets(gesture == gesture_ ? Event::ItsMenuClosed : Event::EarlierMenuClosed);
 }
 
 void ProcessTableController::terminateTargets() {
+    gestureMeets(Event::Command);
     const std::vector<ListedProcess> targets = std::exchange(targets_, {});
     endGesture();
     terminateProcesses(targets, *backends_.processControl);
 }
 
 void ProcessTableController::hideTargets() {
+    gestureMeets(Event::Command);
     const std::vector<ListedProcess> targets = std::exchange(targets_, {});
     endGesture();
     if (!hideList_) {
@@ -193,6 +301,7 @@ void ProcessTableController::hideTargets() {
 }
 
 void ProcessTableController::showAll() {
+    gestureMeets(Event::Command);
     endGesture();
     if (hideList_) {
         hideList_->clear();
@@ -219,15 +328,15 @@ bool ProcessTableController::isChosen(const ProcessIdentity& process) const {
     return process.startTime && std::binary_search(chosen_.begin(), chosen_.end(), process, before);
 }
 
-void ProcessTableController::beginGesture() {
+void ProcessTableController::beginGesture(Gesture gesture) {
     ++gesture_;
+    state_ = gesture;
     fixTargets();
 }
 
 void ProcessTableController::endGesture() {
+    state_ = NoGesture{};
     targets_.clear();
-    firstPressAt_.reset();
-    doubleClickCommand_ = false;
 }
 
 void ProcessTableController::fixTargets() {

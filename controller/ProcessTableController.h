@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace tervane {
@@ -41,10 +42,14 @@ struct GridMouseDown {
 // elsewhere, command or menu closing. A refresh, a hide, or a selection made
 // by anything but the user's act chooses nothing.
 //
-// A double-click is a command only when this saw its first press land on a
-// row's cells, within the double-click time, with nothing in between: two
-// presses that a toolkit pairs across a menu, the strip, a scroll bar or
-// the header are never one.
+// A double-click is a command only by what it needs: both presses on the
+// cells of one row within the double-click time, that row showing the same
+// process in every frame drawn from form::kRowSteadyBeforeDoubleClickMs
+// before the first press to the second, and nothing in between (no scroll,
+// no other press or key, the pointer still on the grid, the window still
+// active). Any other pair is a press and an ordinary press. A menu's
+// targets hold while it is open; a left press's last for its double-click
+// time; a command given with neither acts on nothing.
 //
 // "Shown" means drawn: a press lands on the row the last frame drawn showed
 // at its pixel, never on cells a refresh has rewritten since. A process is
@@ -83,11 +88,18 @@ public:
     // begin a gesture.
     void mouseDown(const GridMouseDown& press);
     // After the second press of a double-click: whether it gives the command
-    // ("Terminate Selected"). Asks once.
+    // ("Terminate Selected"), which the window then runs.
     bool takeDoubleClickCommand();
     // A press anywhere but on the grid's rows and header: the bare strip, a
     // scroll bar, a menu, another window. It ends whatever gesture was on.
     void pressElsewhere();
+    // The user turned the wheel over the grid or worked its scroll bar,
+    // whether the rows moved or not.
+    void scrolled();
+    // The pointer left the grid's rows and header.
+    void pointerLeft();
+    // The window is no longer the active one.
+    void activationLost();
     // The left button came up; the pointer moved to `y` with it held, which
     // extends the selection from a press on a row.
     void leftRelease();
@@ -115,17 +127,59 @@ public:
 
     // The processes the user's last act on the selection chose.
     const std::vector<ProcessIdentity>& chosen() const { return chosen_; }
-    // What a command given now acts on.
+    // What the gesture on fixed for its command.
     const std::vector<ListedProcess>& targets() const { return targets_; }
 
 private:
+    // The gestures a command may act within, and what each needs to know.
+    struct NoGesture {};
+    // The grid's menu is open, or about to open: a right press, a menu key.
+    struct MenuGesture {};
+    // A left press on `row`'s cells at `at`: the first of a double-click.
+    struct FirstPress {
+        int row = 0;
+        std::uint64_t at = 0;
+    };
+    // The second press of a double-click was one: its command is due.
+    struct DoubleClickDue {};
+    using Gesture = std::variant<NoGesture, MenuGesture, FirstPress, DoubleClickDue>;
+
+    // What may reach a gesture while it is on.
+    enum class Event {
+        Refresh,
+        FrameDrawn,
+        LeftRelease,
+        // The left button held, moving within the row pressed.
+        DragWithinRow,
+        // The left press that the toolkit pairs with the one before.
+        PairedPress,
+        Command,
+        ItsMenuClosed,
+        // The menu of a gesture that has ended since closed.
+        EarlierMenuClosed,
+        Scroll,
+        PointerLeft,
+        ActivationLost,
+        // A press, key or drag that chooses or begins anew, a middle press,
+        // a press elsewhere.
+        OtherInput,
+    };
+    // Ends the gesture on, unless `event` is one it allows or its time ran out.
+    void gestureMeets(Event event);
+    static bool allows(const Gesture& gesture, Event event);
+    bool expired(const Gesture& gesture) const;
+    // The second press `press` makes a double-click of the first press.
+    bool completesDoubleClick(const GridMouseDown& press) const;
+    // Notes, for each row position in view, since when it shows its process.
+    void noteRowsInView();
+
     void leftPress(const GridMouseDown& press);
     void rightPress(int y);
     void drawWritten();
     void choose();
     void fixTargets();
     // A gesture begins: what it acts on is fixed now.
-    void beginGesture();
+    void beginGesture(Gesture gesture);
     // Ends the gesture on: its targets go, and no double-click may follow.
     void endGesture();
     bool isChosen(const ProcessIdentity& process) const;
@@ -147,12 +201,18 @@ private:
     std::vector<ListedProcess> targets_;
     // The left button went down on a row and is still held.
     bool dragging_ = false;
-    // When the first press of a double-click landed on a row's cells and
-    // nothing has come between since; empty otherwise.
-    std::optional<std::uint64_t> firstPressAt_;
-    // The second press of a double-click was one: its command is due.
-    bool doubleClickCommand_ = false;
+    Gesture state_;
+    // Counts the gestures begun; the one on now is the last.
     std::uint64_t gesture_ = 0;
+    // A row position in view, from the top row down: what the last frame
+    // showed there, and since when every frame has shown it.
+    struct RowInView {
+        std::optional<ListedProcess> shows;
+        std::uint64_t since = 0;
+    };
+    std::vector<RowInView> rowsInView_;
+    // The top row of the last frame drawn.
+    int drawnTopRow_ = GridRows::kFixedRows;
     std::uint64_t doubleClickTime_ = 500;
     Clock clock_;
 };

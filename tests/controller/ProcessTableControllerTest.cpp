@@ -1,3 +1,4 @@
+#include "controller/FormDescription.h"
 #include "controller/ProcessTableController.h"
 
 #include "tests/fakes/FakeControlledGrid.h"
@@ -92,6 +93,8 @@ public:
 
     // Time passes between the user's acts: less than a double-click's.
     void wait(int milliseconds) { now += static_cast<std::uint64_t>(milliseconds); }
+    // The rows stay as they are for a second: long enough to be seen.
+    void settle() { wait(1000); }
 
     void press(GridButton button, int y, bool shift = false, bool secondOfDoubleClick = false, int x = 30) {
         wait(100);
@@ -223,16 +226,17 @@ INSTANTIATE_TEST_SUITE_P(
                            },
                            {"b"},
                            {}},
-                      Road{"ADoubleClickEndsWhatItsFirstClickChoseWhenRowsMoveBetweenItsClicks",
+                      Road{"ADoubleClickWhoseRowShowsAnotherProcessAtItsSecondClickEndsNothing",
                            [](Table& t) {
                                t.list("abc");
                                t.tick();
+                               t.settle();
                                t.firstClickAt(t.yOf(2));
                                t.list("bc");
                                t.tick();
                                t.secondClickAt(t.yOf(2));
                            },
-                           {"b"},
+                           {},
                            {}},
                       Road{"AfterTheChosenProcessEndedTheProcessTheHighlightSlidOntoIsSpared",
                            [](Table& t) {
@@ -408,6 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
                            [](Table& t) {
                                t.list("abc");
                                t.tick();
+                               t.settle();
                                t.list("bc");
                                t.tickNotDrawn();
                                t.firstClickAt(t.yOf(2));
@@ -520,6 +525,7 @@ TEST_P(GestureRoadsTest, ACommandActsOnlyWithinTheGestureThatFixedItsTargets) {
     Table table;
     table.list("abcd");
     table.tick();
+    table.settle();
     road.play(table);
     EXPECT_EQ(table.ended(), road.ended);
     EXPECT_EQ(table.hidden(), road.hidden);
@@ -528,7 +534,7 @@ TEST_P(GestureRoadsTest, ACommandActsOnlyWithinTheGestureThatFixedItsTargets) {
 INSTANTIATE_TEST_SUITE_P(
     Gestures, GestureRoadsTest,
     ::testing::Values(
-        Road{"ADoubleClickOnARowEndsItsProcess", [](Table& t) { t.doubleClick(2); }, {"b"}, {}},
+        Road{"ADoubleClickOnARowSteadyForASecondEndsExactlyItsProcess", [](Table& t) { t.doubleClick(2); }, {"b"}, {}},
         Road{"TwoClicksSlowerThanTheDoubleClickTimeAreTwoClicks",
              [](Table& t) {
                  t.firstClickAt(t.yOf(2));
@@ -577,7 +583,6 @@ INSTANTIATE_TEST_SUITE_P(
         Road{"AFirstPressOnTheStripPairedWithOneOnTheHeaderEndsNothing",
              [](Table& t) {
                  t.click(1);
-                 t.key(GridKey::Down);
                  t.pressElsewhere();
                  t.secondClickAt(t.header());
              },
@@ -603,16 +608,6 @@ INSTANTIATE_TEST_SUITE_P(
              },
              {},
              {}},
-        Road{"AFirstPressOnAScrollBarPairedWithOneOnTheRowsEndsNothing",
-             [](Table& t) {
-                 t.click(1);
-                 t.key(GridKey::Down);
-                 t.pressElsewhere();
-                 t.secondClickAt(t.yOf(3));
-                 EXPECT_EQ(t.grid.selection(), (RowSelection{3, 3}));
-             },
-             {},
-             {}},
         Road{"APairAcrossAScrollBarAfterARefreshSlidTheChoiceAwayEndsNothing",
              [](Table& t) {
                  t.click(1);
@@ -626,7 +621,6 @@ INSTANTIATE_TEST_SUITE_P(
         Road{"AFirstPressOnAColumnBorderInTheHeaderEndsNothing",
              [](Table& t) {
                  t.click(1);
-                 t.key(GridKey::Down);
                  t.firstClickAt(t.header(), 62);
                  t.secondClickAt(t.header(), 62);
              },
@@ -655,22 +649,6 @@ INSTANTIATE_TEST_SUITE_P(
                  t.click(4);
                  t.firstClickAt(t.belowTheRows());
                  t.secondClickAt(t.belowTheRows());
-             },
-             {},
-             {}},
-        Road{"AKeyBetweenTheClicksEndsTheDoubleClick",
-             [](Table& t) {
-                 t.firstClickAt(t.yOf(2));
-                 t.key(GridKey::Down);
-                 t.secondClickAt(t.yOf(3));
-             },
-             {},
-             {}},
-        Road{"AMiddlePressBetweenTheClicksEndsTheDoubleClick",
-             [](Table& t) {
-                 t.firstClickAt(t.yOf(2));
-                 t.press(GridButton::Middle, t.yOf(2));
-                 t.secondClickAt(t.yOf(2));
              },
              {},
              {}},
@@ -726,6 +704,180 @@ INSTANTIATE_TEST_SUITE_P(
             },
             {"b"},
             {}}),
+    [](const auto& info) { return info.param.name; });
+
+// A double-click gives its command only by what it needs. Each road is a
+// double-click on row 2 (b, steady for a second) played twice: once as is,
+// where it must end what it aimed at, so nothing else on the road stops it;
+// and once with the one thing it names, which alone must stop it.
+struct DoubleClickRoad {
+    std::string name;
+    std::function<void(Table&, bool withIt)> play;
+    Names endedWithoutIt = {"b"};
+};
+
+class DoubleClickRoadsTest : public ::testing::TestWithParam<DoubleClickRoad> {
+protected:
+    static Names play(const DoubleClickRoad& road, bool withIt) {
+        Table table;
+        table.list("abcd");
+        table.tick();
+        table.settle();
+        road.play(table, withIt);
+        return table.ended();
+    }
+};
+
+TEST_P(DoubleClickRoadsTest, EndsWhatTheClicksAimedAtOnlyWithoutWhatTheRoadNames) {
+    const DoubleClickRoad& road = GetParam();
+    ASSERT_EQ(play(road, false), road.endedWithoutIt) << "the road's premise";
+    EXPECT_EQ(play(road, true), Names{});
+}
+
+// The first press 2 px above the lower edge of row 2's band.
+int nearTheLowerEdgeOf(const Table& t, int row) { return t.yOf(row) + 7; }
+
+INSTANTIATE_TEST_SUITE_P(
+    DoubleClicks, DoubleClickRoadsTest,
+    ::testing::Values(
+        DoubleClickRoad{"AWheelTurnBetweenTheClicks",
+                        [](Table& t, bool withIt) {
+                            t.firstClickAt(t.yOf(2));
+                            if (withIt) {
+                                // Nothing can scroll: the four rows fit.
+                                t.controller.scrolled();
+                            }
+                            t.secondClickAt(t.yOf(2));
+                        }},
+        DoubleClickRoad{"AScrollThatMovedTheRowsAndBackBetweenTheClicks",
+                        [](Table& t, bool withIt) {
+                            t.list("abcdefghijklmnop");
+                            t.tick();
+                            t.settle();
+                            t.firstClickAt(t.yOf(2));
+                            if (withIt) {
+                                t.grid.rows().setTopRow(4);
+                                t.controller.scrolled();
+                                t.draw();
+                                t.grid.rows().setTopRow(1);
+                                t.controller.scrolled();
+                                t.draw();
+                            }
+                            t.secondClickAt(t.yOf(2));
+                        }},
+        DoubleClickRoad{"AKeyBetweenTheClicks",
+                        [](Table& t, bool withIt) {
+                            t.firstClickAt(t.yOf(2));
+                            if (withIt) {
+                                t.controller.key(form::Key::Right, {});
+                            }
+                            t.secondClickAt(t.yOf(2));
+                        }},
+        DoubleClickRoad{"APressOnAScrollBarOrAnotherWindowBetweenTheClicks",
+                        [](Table& t, bool withIt) {
+                            t.firstClickAt(t.yOf(2));
+                            if (withIt) {
+                                t.pressElsewhere();
+                            }
+                            t.secondClickAt(t.yOf(2));
+                        }},
+        DoubleClickRoad{"AMiddlePressBetweenTheClicks",
+                        [](Table& t, bool withIt) {
+                            t.firstClickAt(t.yOf(2));
+                            if (withIt) {
+                                t.press(GridButton::Middle, t.yOf(2));
+                            }
+                            t.secondClickAt(t.yOf(2));
+                        }},
+        DoubleClickRoad{"ThePointerLeftTheGridBetweenTheClicks",
+                        [](Table& t, bool withIt) {
+                            t.firstClickAt(t.yOf(2));
+                            if (withIt) {
+                                t.controller.pointerLeft();
+                            }
+                            t.secondClickAt(t.yOf(2));
+                        }},
+        DoubleClickRoad{"TheWindowLostItsActivationBetweenTheClicks",
+                        [](Table& t, bool withIt) {
+                            t.firstClickAt(t.yOf(2));
+                            if (withIt) {
+                                t.controller.activationLost();
+                            }
+                            t.secondClickAt(t.yOf(2));
+                        }},
+        DoubleClickRoad{"TheSecondPressOnTheNextRow",
+                        [](Table& t, bool withIt) {
+                            t.firstClickAt(nearTheLowerEdgeOf(t, 2));
+                            // 3 px lower is row 3's band; 1 px lower still row 2's.
+                            t.secondClickAt(nearTheLowerEdgeOf(t, 2) + (withIt ? 3 : 1));
+                        }},
+        DoubleClickRoad{"TheSecondPressBesideTheColumns",
+                        [](Table& t, bool withIt) {
+                            t.firstClickAt(t.yOf(2));
+                            t.secondClickAt(t.yOf(2), withIt ? Table::kBesideTheColumns : 30);
+                        }},
+        DoubleClickRoad{"ARowChangedLessThanItsTimeToBeSeenBeforeTheFirstPress",
+                        [](Table& t, bool withIt) {
+                            t.list("acbd");
+                            t.tick();
+                            // The press itself comes 100 ms after the wait.
+                            t.wait(form::kRowSteadyBeforeDoubleClickMs - 100 - (withIt ? 1 : 0));
+                            t.firstClickAt(t.yOf(2));
+                            t.secondClickAt(t.yOf(2));
+                        },
+                        {"c"}},
+        DoubleClickRoad{"TheViewJumpedToTheFocusedRowJustBeforeTheFirstPress",
+                        [](Table& t, bool withIt) {
+                            t.list("abcdefghijklmnop");
+                            t.tick();
+                            t.click(2);
+                            t.settle();
+                            t.grid.rows().setTopRow(6);
+                            t.draw();
+                            t.settle();
+                            // The pixel that has shown g for a second.
+                            const int y = t.yOf(7);
+                            // A new row count brings the focused row back
+                            // into view, and c under the pointer.
+                            t.list(withIt ? "abcdefghijklmno" : "abcdefghijklmnop");
+                            t.tick();
+                            t.firstClickAt(y);
+                            t.secondClickAt(y);
+                        },
+                        {"g"}},
+        DoubleClickRoad{"TheRowShowedAnotherProcessForAFrameBetweenTheClicks",
+                        [](Table& t, bool withIt) {
+                            t.firstClickAt(t.yOf(2));
+                            if (withIt) {
+                                t.list("acbd");
+                                t.tick();
+                                t.list("abcd");
+                                t.tick();
+                            }
+                            t.secondClickAt(t.yOf(2));
+                        }},
+        DoubleClickRoad{"TheSecondPressAfterTheDoubleClickTime",
+                        [](Table& t, bool withIt) {
+                            t.firstClickAt(t.yOf(2));
+                            // The second press comes 100 ms after the wait.
+                            t.wait(Table::kDoubleClickTime - 100 + (withIt ? 1 : 0));
+                            t.secondClickAt(t.yOf(2));
+                        }},
+        DoubleClickRoad{"ACommandAfterALeftPressWhoseDoubleClickTimeRanOut",
+                        [](Table& t, bool withIt) {
+                            t.click(2);
+                            t.wait(Table::kDoubleClickTime + (withIt ? 1 : 0));
+                            t.terminate();
+                        }},
+        DoubleClickRoad{"ACommandWithNoMenuOpenAndNoDoubleClickPending",
+                        [](Table& t, bool withIt) {
+                            t.rightPress(t.yOf(2));
+                            if (withIt) {
+                                // "Close": the menu's gesture is over.
+                                t.closeMenu();
+                            }
+                            t.terminate();
+                        }}),
     [](const auto& info) { return info.param.name; });
 
 // Two processes whose start times cannot be read are never the same one: a
