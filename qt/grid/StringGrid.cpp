@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,8 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringG
     // The scroll bars are part of the grid: their right click opens the
     // grid's menu rather than the toolkit's scrolling menu.
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        // A scroll bar takes the wheel over it for itself.
+        bar->installEventFilter(this);
         bar->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(bar, &QWidget::customContextMenuRequested, this,
                 [this, bar](const QPoint& at) { emit contextMenuRequested(bar->mapToGlobal(at), false); });
@@ -188,6 +191,7 @@ void StringGrid::scrollContentsBy(int dx, int dy) {
     // The scroll bar or the wheel moved the rows.
     if (!showingRows_) {
         rows_.setTopRow(verticalScrollBar()->value() + kFixedRows);
+        emit scrolled();
     }
     keepTopRowWhole();
 }
@@ -379,9 +383,27 @@ void StringGrid::moveAlongRow(int columns) {
     showRows();
 }
 
+// A wheel turned where nothing can scroll moves nothing, but the user may
+// still have meant to move the rows under the pointer.
+void StringGrid::wheelEvent(QWheelEvent* event) {
+    emit scrolled();
+    QTableView::wheelEvent(event);
+}
+
+bool StringGrid::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Leave) {
+        emit pointerLeft();
+    }
+    return QTableView::viewportEvent(event);
+}
+
 bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
     QWidget* header = horizontalHeader()->viewport();
     if (watched != header) {
+        if (event->type() == QEvent::Wheel &&
+            (watched == verticalScrollBar() || watched == horizontalScrollBar())) {
+            emit scrolled();
+        }
         return QTableView::eventFilter(watched, event);
     }
     switch (event->type()) {

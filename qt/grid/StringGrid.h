@@ -61,6 +61,11 @@ signals:
     void contextMenuRequested(const QPoint& globalPosition, bool gestureBegun);
     // The rows in view have been drawn as they stand.
     void framePainted();
+    // The user turned the wheel over the grid or a scroll bar, or moved the
+    // view with a scroll bar, whether anything moved or not.
+    void scrolled();
+    // The pointer left the rows.
+    void pointerLeft();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -71,6 +76,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

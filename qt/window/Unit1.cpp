@@ -192,6 +192,14 @@ void TForm1::bindEvents() {
         sgProcs, &StringGrid::keyPressed, this,
         guarded([&controller](tervane::form::Key key, tervane::form::Modifiers held) { controller.key(key, held); }));
     connect(sgProcs, &StringGrid::framePainted, this, guarded([&controller] { controller.frameDrawn(); }));
+    connect(sgProcs, &StringGrid::scrolled, this, guarded([&controller] { controller.scrolled(); }));
+    connect(sgProcs, &StringGrid::pointerLeft, this, guarded([&controller] { controller.pointerLeft(); }));
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            guarded([&controller](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive) {
+                    controller.activationLost();
+                }
+            }));
     connect(sgProcs, &StringGrid::doubleClicked, this, guarded([this, &controller] {
                 if (controller.takeDoubleClickCommand()) {
                     sgProcsDblClick(sgProcs);
@@ -286,6 +294,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
     bool accepted = true;
     tervane::guarded([this](bool& action) { FormClose(this, action); })(accepted);
     event->setAccepted(accepted);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        tervane::guarded([this] { controller_->activationLost(); })();
+    }
+    QWidget::changeEvent(event);
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {

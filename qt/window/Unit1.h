@@ -64,6 +64,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // Sees every press of the application's, to tell the controller of
     // those that land beside the grid's rows and header.
     bool eventFilter(QObject* watched, QEvent* event) override;
