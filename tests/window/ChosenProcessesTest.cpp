@@ -2,6 +2,7 @@
 #include "NextPid.h"
 #include "OwnPidNamespace.h"
 
+#include "controller/FormDescription.h"
 #include "qt/window/TervaneApplication.h"
 
 #include <QAccessible>
@@ -99,15 +100,18 @@ private slots:
         QCOMPARE(window.guard->signalled, targetOnly);
     }
 
-    void aDoubleClickEndsTheRowOfItsFirstClickWhenTheRowsMoveBetweenItsClicks() {
+    // The second click lands on another child than the first: the
+    // double-click no longer names one process.
+    void aDoubleClickWhoseRowShowsAnotherChildAtItsSecondClickEndsNothing() {
         ChildProcess above = ChildProcess::idle();
         ChildProcess target = ChildProcess::idle();
         ChildProcess below = ChildProcess::idle();
-        const Ids targetOnly{idOf(target)};
         ChildrenForm window({&above, &target, &below});
         window.test->tick();
         StringGrid& grid = window.test->grid();
         QCOMPARE(window.rowOf(target), 2);
+        // Time to see the rows before the double-click.
+        QTest::qWait(tervane::form::kRowSteadyBeforeDoubleClickMs);
 
         const QPoint at = rowCentre(grid, 2);
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
@@ -116,9 +120,9 @@ private slots:
         QCOMPARE(window.rowOf(below), 2);
         secondClick(grid.viewport(), at);
 
-        QVERIFY(target.killedBySigkill());
+        QVERIFY(target.alive());
         QVERIFY(below.alive());
-        QCOMPARE(window.guard->signalled, targetOnly);
+        QVERIFY(window.guard->signalled.empty());
     }
 
     void aDoubleClickBelowTheRowsSparesTheChildTheSelectionSlidOnto() {
@@ -234,6 +238,8 @@ private slots:
         TestForm& test = *window.test;
         test.tick();
         QCOMPARE(window.rowOf(shown), 2);
+        // Time to see the rows before the double-click.
+        QTest::qWait(tervane::form::kRowSteadyBeforeDoubleClickMs);
 
         above.end();
         // The timer's handler alone: no event is handled, so nothing is drawn.

@@ -3,6 +3,7 @@
 // session.
 #include "TestForm.h"
 
+#include "controller/FormDescription.h"
 #include "platform/PlatformBackends.h"
 #include "qt/window/ErrorBox.h"
 #include "qt/window/StartUp.h"
@@ -92,6 +93,8 @@ void RunAndErrorsTest::anErrorInACommandIsShownWhereItRoseAndTheProgramGoesOn() 
         source->entries = {{77, 1, 1, "self", 7}};
         TestForm test(std::move(source), std::make_unique<FailingProcessControl>());
         test.tick();
+        // Time to see the rows before the double-click.
+        QTest::qWait(tervane::form::kRowSteadyBeforeDoubleClickMs);
         const QPoint row = test.grid().visualRect(test.grid().model()->index(0, 0)).center();
         QTest::mouseClick(test.grid().viewport(), Qt::LeftButton, {}, row);
         test.form->Terminate1->trigger();

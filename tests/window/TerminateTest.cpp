@@ -1,6 +1,7 @@
 #include "ChildrenForm.h"
 #include "OwnPidNamespace.h"
 
+#include "controller/FormDescription.h"
 #include "qt/window/TervaneApplication.h"
 
 #include <QAction>
@@ -94,6 +95,8 @@ private slots:
         window.test->tick();
         tervane::StringGrid& grid = window.test->grid();
         QCOMPARE(grid.rowCount(), 3);
+        // Time to see the rows before the double-click.
+        QTest::qWait(tervane::form::kRowSteadyBeforeDoubleClickMs);
         window.test->clickRow(1);
 
         QWidget* header = grid.horizontalHeader()->viewport();
