@@ -2,18 +2,22 @@
 #include "OwnPidNamespace.h"
 #include "XTestInput.h"
 
+#include "controller/FormDescription.h"
 #include "qt/window/TervaneApplication.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QStyleOptionSlider>
 #include <QtTest>
 
 #include <X11/keysym.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,6 +31,8 @@ namespace {
 
 constexpr unsigned kLeftButton = 1;
 constexpr unsigned kRightButton = 3;
+// A notch of the wheel up, as the X server gives it.
+constexpr unsigned kWheelUp = 4;
 // More rows than the window shows, so that the grid has a vertical scroll bar.
 constexpr int kChildren = 16;
 // Child A is listed on row 2, B on row 3, the child above A on row 1.
@@ -143,6 +149,50 @@ private:
         }
     }
 };
+
+// Every left press that reached the grid's handler since this was made:
+// whether the toolkit made it the second of a double-click, when it came,
+// and whether the selection then named only the test's children.
+class LeftPresses {
+public:
+    explicit LeftPresses(Desk& desk) {
+        since_.start();
+        connection_ = QObject::connect(
+            &desk.grid(), &StringGrid::mouseDown,
+            [this, &desk](tervane::GridButton button, tervane::form::ShiftState shift, int, int) {
+                if (button != tervane::GridButton::Left) {
+                    return;
+                }
+                paired_.push_back(shift.doubleClick);
+                at_.push_back(since_.elapsed());
+                std::vector<ChildProcess*> ours;
+                for (ChildProcess& child : desk.children) {
+                    ours.push_back(&child);
+                }
+                selectionOurs_ = selectionOurs_ && desk.window->selectionNamesOnly(ours);
+            });
+    }
+    ~LeftPresses() { QObject::disconnect(connection_); }
+    LeftPresses(const LeftPresses&) = delete;
+    LeftPresses& operator=(const LeftPresses&) = delete;
+
+    // Two presses, the second of them the second of a double-click.
+    bool pairedIntoADoubleClick() const { return paired_.size() == 2 && !paired_[0] && paired_[1]; }
+    // Milliseconds from this being made to the first press.
+    qint64 firstPressAt() const { return at_.empty() ? -1 : at_.front(); }
+    bool selectionOurs() const { return selectionOurs_; }
+
+private:
+    QElapsedTimer since_;
+    QMetaObject::Connection connection_;
+    std::vector<bool> paired_;
+    std::vector<qint64> at_;
+    bool selectionOurs_ = true;
+};
+
+// What comes between two presses on A's row, or before them, that the
+// toolkit pairs into a double-click.
+enum class Between { WheelWhereNothingScrolls, PressInAnotherWindow, SecondPressOnTheNextRow, RowJustChanged };
 
 }  // namespace
 
@@ -317,6 +367,110 @@ private slots:
         QCOMPARE(desk.ended(), QString());
     }
 
+    // The positive control of the roads below: a double-click on a row that
+    // has shown its process for a second ends that process and no other.
+    void aDoubleClickOnARowSteadyForASecondEndsExactlyItsProcess() {
+        Desk desk;
+        QVERIFY(desk.ready(input_));
+        QTest::qWait(kSteadyMs);
+        LeftPresses presses(desk);
+        const QPoint row = onRoot(desk.grid().viewport(), rowCentre(desk.grid(), 2));
+        doubleClick(row, row);
+        QVERIFY2(presses.pairedIntoADoubleClick(), "the toolkit paired the two presses");
+        QVERIFY(presses.selectionOurs());
+
+        QTest::qWait(kSettleMs);
+        QCOMPARE(desk.signalled(), QStringLiteral("A"));
+        QCOMPARE(desk.ended(), QStringLiteral("A"));
+        QVERIFY(desk.window->guard->refused.empty());
+    }
+
+    // Two presses that the toolkit pairs into a double-click aimed at A's
+    // row, with what the double-click must not have between them or just
+    // before them: a wheel turn (at the top, where nothing scrolls), a
+    // press in a window the toolkit knows nothing of, the second press 3 px
+    // below the first and on B's row, or B slid into the row a moment
+    // before the first press.
+    void aPairedDoubleClickEndsNothingWithSomethingBetween_data() {
+        QTest::addColumn<Between>("between");
+        QTest::addRow("wheel where nothing scrolls") << Between::WheelWhereNothingScrolls;
+        QTest::addRow("press in another window") << Between::PressInAnotherWindow;
+        QTest::addRow("second press on the next row") << Between::SecondPressOnTheNextRow;
+        QTest::addRow("row changed just before") << Between::RowJustChanged;
+    }
+    void aPairedDoubleClickEndsNothingWithSomethingBetween() {
+        QFETCH(Between, between);
+        Desk desk;
+        QVERIFY(desk.ready(input_));
+        QTest::qWait(kSteadyMs);
+        StringGrid& grid = desk.grid();
+        QCOMPARE(grid.verticalScrollBar()->value(), 0);
+        QPoint first = onRoot(grid.viewport(), rowCentre(grid, 2));
+        QPoint second = first;
+        std::function<void()> inBetween;
+        unsigned long otherWindow = 0;
+        std::optional<LeftPresses> presses;
+        switch (between) {
+        case Between::WheelWhereNothingScrolls:
+            inBetween = [this, first] { input_.click(first, kWheelUp); };
+            break;
+        case Between::PressInAnotherWindow: {
+            const QRect frame = desk.form().frameGeometry();
+            const QPoint corner = onRoot(&desk.form(), desk.form().mapFromGlobal(frame.topRight())) + QPoint(20, 0);
+            otherWindow = input_.openWindow(QRect(corner, QSize(60, 60)));
+            QVERIFY(otherWindow != 0);
+            const QPoint inOther = corner + QPoint(30, 30);
+            QVERIFY(!frame.contains(inOther / desk.form().devicePixelRatioF()));
+            QTest::qWait(kSettleMs);
+            inBetween = [this, inOther] { input_.click(inOther, kLeftButton); };
+            break;
+        }
+        case Between::SecondPressOnTheNextRow: {
+            // A's band runs from its top edge to the grid line below it.
+            const int aTop = grid.rowViewportPosition(kA);
+            const int aLowestPixel = aTop + tervane::GridRows::kRowPitch - 1;
+            first = onRoot(grid.viewport(), QPoint(rowCentre(grid, 2).x(), aLowestPixel - 2));
+            second = onRoot(grid.viewport(), QPoint(rowCentre(grid, 2).x(), aLowestPixel + 1));
+            QCOMPARE(second.y() - first.y(), 3);
+            QVERIFY(QGuiApplication::styleHints()->mouseDoubleClickDistance() >= 3);
+            break;
+        }
+        case Between::RowJustChanged:
+            desk.child(kAbove).end();
+            desk.window->test->tick();
+            QCOMPARE(desk.window->rowOf(desk.child(kB)), 2);
+            presses.emplace(desk);
+            QTest::qWait(150);
+            break;
+        }
+        if (!presses) {
+            presses.emplace(desk);
+        }
+        if (inBetween) {
+            input_.click(first, kLeftButton);
+            inBetween();
+            input_.click(second, kLeftButton);
+        } else {
+            doubleClick(first, second);
+        }
+        if (otherWindow != 0) {
+            input_.closeWindow(otherWindow);
+        }
+        QVERIFY2(presses->pairedIntoADoubleClick(), "the toolkit paired the two presses");
+        QVERIFY(presses->selectionOurs());
+        if (between == Between::RowJustChanged) {
+            QVERIFY2(presses->firstPressAt() < tervane::form::kRowSteadyBeforeDoubleClickMs,
+                     qPrintable(QStringLiteral("the first press came %1 ms after the change: time enough to see it")
+                                    .arg(presses->firstPressAt())));
+        }
+
+        QTest::qWait(kSettleMs);
+        QCOMPARE(grid.verticalScrollBar()->value(), 0);
+        QVERIFY(desk.window->guard->refused.empty());
+        QCOMPARE(desk.signalled(), QString());
+        QCOMPARE(desk.ended(), QString());
+    }
+
 private:
     // Two left clicks within the double-click time, the first at `first`
     // and the second at `second`, with time between them for a menu to
@@ -338,6 +492,8 @@ private:
 
     // Time for the toolkit, the window manager and a signalled child to act.
     static constexpr int kSettleMs = 150;
+    // Long enough for the rows to be seen: they have not changed since.
+    static constexpr int kSteadyMs = 1000;
 
     XTestInput input_;
 };

@@ -5,6 +5,7 @@
 // Xlib's macros (None, Bool, KeyPress, ...) clash with Qt's names: it comes
 // after every Qt header.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace tervane::testing {
@@ -86,6 +87,40 @@ QPoint XTestInput::originOf(unsigned long window) const {
         return {-1, -1};
     }
     return {x, y};
+}
+
+unsigned long XTestInput::openWindow(QRect area) {
+    Display* display = connection_->display;
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), area.x(), area.y(), static_cast<unsigned>(area.width()),
+                            static_cast<unsigned>(area.height()), 0, 0, WhitePixel(display, DefaultScreen(display)));
+    // The window manager keeps the place asked for.
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = area.x();
+    hints.y = area.y();
+    hints.width = area.width();
+    hints.height = area.height();
+    XSetWMNormalHints(display, window, &hints);
+    XSelectInput(display, window, ButtonPressMask | ButtonReleaseMask);
+    XMapRaised(display, window);
+    XSync(display, False);
+    const bool shown = QTest::qWaitFor(
+        [display, window] {
+            XWindowAttributes attributes{};
+            return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+        },
+        5000);
+    if (!shown) {
+        closeWindow(window);
+        return 0;
+    }
+    return window;
+}
+
+void XTestInput::closeWindow(unsigned long window) {
+    XDestroyWindow(connection_->display, window);
+    XSync(connection_->display, False);
 }
 
 }  // namespace tervane::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 
 #include <memory>
 #include <set>
@@ -35,6 +36,12 @@ public:
 
     // Where the X server puts `window`'s top-left pixel on the root window.
     QPoint originOf(unsigned long window) const;
+
+    // A plain window of the test's own over `area` (root pixels), shown and
+    // taking presses, that the toolkit knows nothing of; 0 when the server
+    // did not show it.
+    unsigned long openWindow(QRect area);
+    void closeWindow(unsigned long window);
 
     // How long the caller's event loop runs after each event.
     static constexpr int kStepMs = 30;
