@@ -1,4 +1,5 @@
 #include "WindowTestSupport.h"
+#include "controller/FormDescription.h"
 #include "tests/win32/ChildProcess.h"
 
 namespace tervane::testing {
@@ -18,8 +19,9 @@ TEST_P(TerminateTest, EndsTheSelectedChildAloneWithExitCodeMinusNine) {
     ASSERT_GT(waitForRow(bystander.id()), 0);
     ASSERT_GT(row, 0);
 
-    // The user picks the chosen child's row; only it is selected just
-    // before the command.
+    // The user picks the chosen child's row, having had time to see it;
+    // only it is selected just before the command.
+    pumpFor(static_cast<DWORD>(form::kRowSteadyBeforeDoubleClickMs));
     clickRow(row);
     ASSERT_EQ(grid().selectedRows(), std::vector<int>{row});
     ASSERT_EQ(grid().text(row - 1, kColumnId), std::to_string(chosen.id()));

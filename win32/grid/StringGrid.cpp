@@ -295,8 +295,13 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         showRows();
         return 0;
     case WM_SETFOCUS:
+        ::InvalidateRect(handle(), nullptr, FALSE);
+        return 0;
     case WM_KILLFOCUS:
         ::InvalidateRect(handle(), nullptr, FALSE);
+        if (onFocusLost) {
+            onFocusLost();
+        }
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
@@ -332,7 +337,17 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             onPressElsewhere();
         }
         return defaultHandling(message, wParam, lParam);
+    case WM_MOUSELEAVE:
+        leaveTracked_ = false;
+        if (onPointerLeave) {
+            onPointerLeave();
+        }
+        return 0;
     case WM_MOUSEMOVE:
+        if (!leaveTracked_) {
+            TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, handle(), 0};
+            leaveTracked_ = ::TrackMouseEvent(&track) != FALSE;
+        }
         if (sizingColumn_ >= 0) {
             int left = -scrollX_;
             for (int column = 0; column < sizingColumn_; ++column) {
@@ -380,12 +395,22 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return defaultHandling(message, wParam, lParam);
     case WM_MOUSEWHEEL:
+        // Also a turn that moves nothing: the user meant to move the rows.
+        if (onScroll) {
+            onScroll();
+        }
         setTopRow(rows_.topRow() - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * kWheelRows);
         return 0;
     case WM_VSCROLL:
+        if (onScroll) {
+            onScroll();
+        }
         scrollVertically(LOWORD(wParam));
         return 0;
     case WM_HSCROLL:
+        if (onScroll) {
+            onScroll();
+        }
         scrollHorizontally(LOWORD(wParam));
         return 0;
     case WM_CONTEXTMENU: {

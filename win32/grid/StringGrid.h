@@ -67,6 +67,13 @@ public:
     std::function<void(POINT at, bool gestureBegun)> onContextMenu;
     // The rows in view have been drawn as they stand.
     std::function<void()> onFrameDrawn;
+    // The user turned the wheel over the grid or worked a scroll bar,
+    // whether anything moved or not.
+    std::function<void()> onScroll;
+    // The pointer left the rows.
+    std::function<void()> onPointerLeave;
+    // The keyboard focus went to another window.
+    std::function<void()> onFocusLost;
 
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -94,6 +101,8 @@ private:
     bool cellsChanged_ = false;
     // The right button went down on the grid and its release is awaited.
     bool rightPressed_ = false;
+    // Windows tells when the pointer leaves the client area.
+    bool leaveTracked_ = false;
 };
 
 }  // namespace tervane::win32

@@ -169,6 +169,9 @@ void TForm1::bindGrid() {
         guarded([&] { controller.key(key, held); });
     };
     sgProcs->onFrameDrawn = [&controller] { controller.frameDrawn(); };
+    sgProcs->onScroll = [this, &controller] { guarded([&] { controller.scrolled(); }); };
+    sgProcs->onPointerLeave = [this, &controller] { guarded([&] { controller.pointerLeft(); }); };
+    sgProcs->onFocusLost = [this, &controller] { guarded([&] { controller.activationLost(); }); };
     sgProcs->onContextMenu = [this, &controller](POINT at, bool gestureBegun) {
         if (!gestureBegun) {
             guarded([&] { controller.menuAsked(); });
@@ -291,7 +294,21 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             guarded([this] { controller_->pressElsewhere(); });
         }
         return defaultHandling(message, wParam, lParam);
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE && controller_) {
+            guarded([this] { controller_->activationLost(); });
+        }
+        return defaultHandling(message, wParam, lParam);
+    case WM_ACTIVATEAPP:
+        if (wParam == FALSE && controller_) {
+            guarded([this] { controller_->activationLost(); });
+        }
+        return defaultHandling(message, wParam, lParam);
     case WM_CONTEXTMENU: {
+        // The title bar and the frame have the system's menu.
+        if (lParam != -1 && defaultHandling(WM_NCHITTEST, 0, lParam) != HTCLIENT) {
+            return defaultHandling(message, wParam, lParam);
+        }
         // The grid answers requests over itself; what reaches the window
         // comes from the bare strip above the grid.
         POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
