@@ -178,6 +178,9 @@ public:
 
     // Two presses, the second of them the second of a double-click.
     bool pairedIntoADoubleClick() const { return paired_.size() == 2 && !paired_[0] && paired_[1]; }
+    // One press, the second of a double-click whose first landed beside
+    // the grid.
+    bool pairedWithAPressElsewhere() const { return paired_.size() == 1 && paired_[0]; }
     // Milliseconds from this being made to the first press.
     qint64 firstPressAt() const { return at_.empty() ? -1 : at_.front(); }
     bool selectionOurs() const { return selectionOurs_; }
@@ -292,7 +295,9 @@ private slots:
                                 .arg(itemOnScreen.bottom())
                                 .arg(rowsOnScreen.top())));
         const QPoint onItem = onRoot(menu, menu->mapFromGlobal(overRows.center()));
+        LeftPresses presses(desk);
         doubleClick(onItem, onItem);
+        QVERIFY2(presses.pairedWithAPressElsewhere(), "the toolkit paired the press on the item with the one on the rows");
 
         QVERIFY(!menu->isVisible());
         QTest::qWait(kSettleMs);
@@ -358,7 +363,9 @@ private slots:
         QCOMPARE(widgetUnder(firstWidget, first), firstWidget);
         QCOMPARE(widgetUnder(secondWidget, second), secondWidget);
         const int scrolled = grid.verticalScrollBar()->value();
+        LeftPresses presses(desk);
         doubleClick(onRoot(firstWidget, first), onRoot(secondWidget, second));
+        QVERIFY2(presses.pairedWithAPressElsewhere(), "the toolkit paired the press beside the grid with the one on it");
 
         QTest::qWait(kSettleMs);
         QCOMPARE(grid.verticalScrollBar()->value(), scrolled);
