@@ -1,4 +1,5 @@
 #include "WindowTestSupport.h"
+#include "controller/FormDescription.h"
 #include "tests/win32/ChildProcess.h"
 
 #include <algorithm>
@@ -224,6 +225,8 @@ TEST_F(ChosenProcessesTest, ADoubleClickOnAFrameNotYetDrawnEndsWhatTheScreenShow
     ChildProcess third(0);
     ASSERT_NO_FATAL_FAILURE(listUntilShown({&first, &second, &third}));
     drawn();
+    // Time to see the rows before the double-click.
+    pumpFor(static_cast<DWORD>(form::kRowSteadyBeforeDoubleClickMs));
     const auto shownId = static_cast<std::uint32_t>(std::stoul(grid().text(1, kColumnId)));
     const auto aboveId = static_cast<std::uint32_t>(std::stoul(grid().text(0, kColumnId)));
     const ChildProcess* above = nullptr;

@@ -1,5 +1,6 @@
 #include "RealInput.h"
 #include "WindowTestSupport.h"
+#include "controller/FormDescription.h"
 #include "tests/win32/ChildProcess.h"
 
 #include <algorithm>
@@ -278,6 +279,120 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuItemCase{"StripMenuStayOnTop", Opener::RightClickOnTheStripAfterAThenDown,
                                    TForm1::StayOnTop1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Two left presses on A's row that the system pairs into a double-click,
+// with what must take the double-click away between them or just before
+// them: a notch of the wheel (at the top, where nothing scrolls), the first
+// press on A's last pixel and the second on B's first, or B slid into the
+// row a moment before the first press.
+enum class Between { WheelWhereNothingScrolls, SecondPressOnTheNextRow, RowJustChanged };
+struct PairedCase {
+    const char* name;
+    Between between;
+};
+void PrintTo(const PairedCase& c, std::ostream* out) { *out << c.name; }
+
+class PairedDoubleClickTest : public RealInputTest, public ::testing::WithParamInterface<PairedCase> {};
+
+TEST_P(PairedDoubleClickTest, EndsNothing) {
+    const Between between = GetParam().between;
+    // The rows have long been in sight.
+    pauseBetweenGestures();
+    ASSERT_GT(::GetDoubleClickTime() + 100, static_cast<UINT>(form::kRowSteadyBeforeDoubleClickMs));
+    POINT first = inRow(1);
+    POINT second = first;
+    const ChildProcess* endedByTheTest = nullptr;
+    switch (between) {
+    case Between::WheelWhereNothingScrolls:
+        ASSERT_EQ(form->sgProcs->topRow(), 1);
+        break;
+    case Between::SecondPressOnTheNextRow: {
+        // A's band ends with the grid line below it, and B's begins just
+        // under it; the system pairs presses less than SM_CYDOUBLECLK / 2
+        // px apart.
+        const int aLowest = pixels(2 * GridRows::kRowPitch) - 1;
+        first = onScreen(gridWindow(), pixels(30), aLowest);
+        second = onScreen(gridWindow(), pixels(30), aLowest + 1);
+        ASSERT_LT(second.y - first.y, ::GetSystemMetrics(SM_CYDOUBLECLK) / 2);
+        break;
+    }
+    case Between::RowJustChanged:
+        // The test's own child, by its handle.
+        endedByTheTest = &a();
+        ASSERT_TRUE(::TerminateProcess(a().handle(), 1));
+        ASSERT_EQ(::WaitForSingleObject(a().handle(), 5000), static_cast<DWORD>(WAIT_OBJECT_0));
+        form->Timer1Timer(nullptr);
+        drawn();
+        ASSERT_EQ(grid().rowOfId(b().id()), 1);
+        pumpFor(100);
+        break;
+    }
+    log.clear();
+
+    ASSERT_NO_FATAL_FAILURE(clickAt(first));
+    if (between == Between::WheelWhereNothingScrolls) {
+        INPUT wheel{};
+        wheel.type = INPUT_MOUSE;
+        wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
+        wheel.mi.mouseData = WHEEL_DELTA;
+        sendInput(wheel);
+    }
+    pumpFor(pauseWithinADoubleClick());
+    ASSERT_NO_FATAL_FAILURE(clickAt(second));
+
+    ASSERT_TRUE(pairedOnTheGrid()) << presses();
+    pumpFor(kHoldMs * 4);
+    EXPECT_EQ(form->sgProcs->topRow(), 1);
+    EXPECT_EQ(backends.control->opened, Ids{}) << "the system delivered:\n" << presses();
+    for (const ChildProcess* child : byRow) {
+        if (child != endedByTheTest) {
+            EXPECT_TRUE(stillRuns(*child)) << "child " << child->id() << " ended";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, PairedDoubleClickTest,
+    ::testing::Values(PairedCase{"WheelWhereNothingScrolls", Between::WheelWhereNothingScrolls},
+                      PairedCase{"SecondPressOnTheNextRow", Between::SecondPressOnTheNextRow},
+                      PairedCase{"RowJustChanged", Between::RowJustChanged}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A right double-click on A's row, and two right clicks a few pixels apart:
+// the grid's menu opens at the pointer after the first, with its first item
+// ("Terminate Selected") a few pixels away, and the second lands on it.
+class RightPairTest : public RealInputTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RightPairTest, ChoosesNothing) {
+    const bool onTheFirstItem = GetParam();
+    pauseBetweenGestures();
+    const POINT openAt = inRow(1);
+    POINT secondAt = openAt;
+    bool aFewPixelsAway = true;
+    InOpenMenu secondClick([&](HWND) {
+        if (onTheFirstItem) {
+            const RECT item = itemRect(form->PopupMenu1, TForm1::Terminate1);
+            secondAt = {std::max(openAt.x, item.left + 1), std::max(openAt.y, item.top + 1)};
+            aFewPixelsAway = secondAt.x - openAt.x <= 5 && secondAt.y - openAt.y <= 5;
+            sendPointerTo(secondAt);
+        }
+        sendButton(MOUSEEVENTF_RIGHTDOWN);
+        ::Sleep(kHoldMs);
+        sendButton(MOUSEEVENTF_RIGHTUP);
+    });
+    ASSERT_NO_FATAL_FAILURE(clickAt(openAt, true));
+    ASSERT_TRUE(secondClick.ran()) << "no menu opened";
+    ASSERT_EQ(secondClick.menu(), form->PopupMenu1);
+    ASSERT_TRUE(aFewPixelsAway) << "the first item lies at (" << secondAt.x << ", " << secondAt.y << ")";
+    if (openMenuWindow() != nullptr) {
+        ::EndMenu();
+    }
+
+    expectNothingEnded();
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, RightPairTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "OnTheFirstItem" : "AtTheSamePixel"; });
 
 }  // namespace
 }  // namespace tervane::testing

@@ -103,6 +103,24 @@ TEST_F(ListedWindowTest, ARightClickOnTheStripOpensTheWindowsMenuAndOnTheGridThe
               form->PopupMenu1);  // right of the columns
 }
 
+// The request Windows makes of a right click on the title bar: the system's
+// menu opens, never the strip's.
+TEST_F(ListedWindowTest, ARightClickOnTheTitleBarOpensTheSystemsMenu) {
+    list(3);
+    TITLEBARINFO title{};
+    title.cbSize = sizeof(title);
+    ASSERT_TRUE(::GetTitleBarInfo(form->Handle, &title));
+    const POINT onTitle{(title.rcTitleBar.left + title.rcTitleBar.right) / 2,
+                        (title.rcTitleBar.top + title.rcTitleBar.bottom) / 2};
+    const LPARAM position = MAKELPARAM(onTitle.x, onTitle.y);
+    ASSERT_EQ(::SendMessageA(form->Handle, WM_NCHITTEST, 0, position), HTCAPTION);
+    const HMENU opened = menuOpenedBy(
+        [&] { ::SendMessageA(form->Handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form->Handle), position); });
+    EXPECT_NE(opened, nullptr);
+    EXPECT_NE(opened, form->PopupMenu2);
+    EXPECT_NE(opened, form->PopupMenu1);
+}
+
 TEST_F(ListedWindowTest, TheMenuKeyOpensTheGridsMenuOverTheSelectionUnchanged) {
     list(6);
     form->sgProcs->selectRows(2, 4);

@@ -218,9 +218,11 @@ void TForm1::layOut() {
 void TForm1::popUp(HMENU menu, POINT at) {
     const std::uint64_t gesture = controller_->gesture();
     // The item chosen runs here, before the menu's closing ends the gesture
-    // it was opened in.
-    const UINT item = static_cast<UINT>(::TrackPopupMenu(
-        menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, 0, Handle, nullptr));
+    // it was opened in. The menu opens under the pointer with its first
+    // item a few pixels away: the right button chooses nothing, or the
+    // second click of a right double-click would choose that item.
+    const UINT item = static_cast<UINT>(
+        ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, at.x, at.y, 0, Handle, nullptr));
     if (item != 0) {
         guarded([&] { command(item); });
     }
