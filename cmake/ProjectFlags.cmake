@@ -31,6 +31,15 @@ if(MINGW)
     LINKER:--major-subsystem-version,${floor_major},--minor-subsystem-version,${floor_minor}
     LINKER:--major-os-version,${floor_major},--minor-os-version,${floor_minor})
 endif()
+# lld links a test program in a quarter of the time the default linker
+# takes, and the builds link dozens of them.
+option(TERVANE_LLD "Link with lld where it is installed" ON)
+if(TERVANE_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
+  find_program(TERVANE_LLD_PROGRAM ld.lld)
+  if(TERVANE_LLD_PROGRAM)
+    target_link_options(tervane_project_flags INTERFACE -fuse-ld=lld)
+  endif()
+endif()
 if(TERVANE_SANITIZE)
   target_compile_options(tervane_project_flags INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
