@@ -158,6 +158,7 @@ bool ProcessTableController::completesDoubleClick(const GridMouseDown& press) co
 }
 
 void ProcessTableController::mouseDown(const GridMouseDown& press) {
+    menuDue_ = false;
     switch (press.button) {
     case GridButton::Left:
         if (press.shift.doubleClick) {
@@ -199,6 +200,8 @@ void ProcessTableController::leftPress(const GridMouseDown& press) {
 
 void ProcessTableController::rightPress(int y) {
     gestureMeets(Event::OtherInput);
+    // The menu opens at the release on some systems, at the press on others.
+    menuDue_ = true;
     if (grid_.rows().press(GridButton::Right, y, false)) {
         grid_.showRows();
         choose();
@@ -215,6 +218,7 @@ bool ProcessTableController::takeDoubleClickCommand() {
 
 void ProcessTableController::pressElsewhere() {
     dragging_ = false;
+    menuDue_ = false;
     gestureMeets(Event::OtherInput);
 }
 
@@ -252,6 +256,7 @@ void ProcessTableController::dragTo(int y) {
 form::KeyAction ProcessTableController::key(form::Key key, form::Modifiers held) {
     const form::KeyAction action = form::keyAction(key, held);
     dragging_ = false;
+    menuDue_ = action.kind == form::KeyAction::Kind::OpenMenu;
     gestureMeets(Event::OtherInput);
     switch (action.kind) {
     case form::KeyAction::Kind::MoveRows:
@@ -272,6 +277,9 @@ form::KeyAction ProcessTableController::key(form::Key key, form::Modifiers held)
 }
 
 void ProcessTableController::menuAsked() {
+    if (std::exchange(menuDue_, false)) {
+        return;
+    }
     gestureMeets(Event::OtherInput);
     beginGesture(MenuGesture{});
 }

@@ -107,8 +107,10 @@ public:
     // A key on the grid: a key of the rows moves and chooses, the menu keys
     // begin the menu's gesture. Tells the window what the key does.
     form::KeyAction key(form::Key key, form::Modifiers held);
-    // The grid's menu is asked for without a right press on the grid's rows
-    // or header (a scroll bar's right click); the menu keys go through key().
+    // The grid's menu is asked for: at a right press's release, by a menu
+    // key, by a scroll bar's right click. It opens within the gesture of the
+    // right press on the grid or the menu key just before it, if nothing
+    // came between; otherwise it begins a gesture of its own.
     void menuAsked();
     // The gesture on now: one begins at every press on a row's cells, right
     // press on the grid and menu key.
@@ -201,6 +203,9 @@ private:
     std::vector<ListedProcess> targets_;
     // The left button went down on a row and is still held.
     bool dragging_ = false;
+    // The last press or key was a right press on the grid or a menu key,
+    // and the menu it begins has not been asked for yet.
+    bool menuDue_ = false;
     Gesture state_;
     // Counts the gestures begun; the one on now is the last.
     std::uint64_t gesture_ = 0;

@@ -67,7 +67,7 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringG
         bar->installEventFilter(this);
         bar->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(bar, &QWidget::customContextMenuRequested, this,
-                [this, bar](const QPoint& at) { emit contextMenuRequested(bar->mapToGlobal(at), false); });
+                [this, bar](const QPoint& at) { emit contextMenuRequested(bar->mapToGlobal(at)); });
     }
 
     // A new row count lays out and draws only what it changes in view; the
@@ -286,13 +286,8 @@ QPoint StringGrid::keyboardMenuPosition() const { return mapToGlobal(contentsRec
 
 void StringGrid::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
-    // A request by the mouse over the rows or the header follows the right
-    // press that made it.
-    if (event->reason() == QContextMenuEvent::Mouse) {
-        emit contextMenuRequested(event->globalPos(), true);
-    } else {
-        emit contextMenuRequested(keyboardMenuPosition(), false);
-    }
+    emit contextMenuRequested(event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
+                                                                          : keyboardMenuPosition());
 }
 
 namespace {
@@ -343,14 +338,12 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    const form::Modifiers held = modifiersOf(event->modifiers());
-    emit keyPressed(*key, held);
-    // Not every platform turns the menu keys into a context-menu request.
-    const form::KeyAction action = form::keyAction(*key, held);
+    const form::KeyAction action = keyHandler_ ? keyHandler_(*key, modifiersOf(event->modifiers())) : form::KeyAction{};
     switch (action.kind) {
     case form::KeyAction::Kind::OpenMenu:
+        // Not every platform turns the menu keys into a context-menu request.
         event->accept();
-        emit contextMenuRequested(keyboardMenuPosition(), true);
+        emit contextMenuRequested(keyboardMenuPosition());
         return;
     case form::KeyAction::Kind::MoveRows:
         event->accept();
@@ -400,8 +393,7 @@ bool StringGrid::viewportEvent(QEvent* event) {
 bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
     QWidget* header = horizontalHeader()->viewport();
     if (watched != header) {
-        if (event->type() == QEvent::Wheel &&
-            (watched == verticalScrollBar() || watched == horizontalScrollBar())) {
+        if (event->type() == QEvent::Wheel && (watched == verticalScrollBar() || watched == horizontalScrollBar())) {
             emit scrolled();
         }
         return QTableView::eventFilter(watched, event);

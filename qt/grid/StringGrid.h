@@ -7,6 +7,9 @@
 
 #include <QTableView>
 
+#include <functional>
+#include <utility>
+
 namespace tervane {
 
 // A text grid with a fixed header row and a contiguous selection of whole
@@ -43,6 +46,11 @@ public:
     // Typed text, from the keyboard or an input method, selects nothing.
     void keyboardSearch(const QString& search) override;
 
+    // A key pressed on the grid, modifier keys alone aside: whoever handles
+    // it says what it does, and the grid does that.
+    using KeyHandler = std::function<form::KeyAction(form::Key key, form::Modifiers held)>;
+    void setKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
+
 signals:
     // Every mouse press on the grid, header included, and the second press
     // of a double-click; `x` and `y` count from the top-left corner of the
@@ -51,14 +59,10 @@ signals:
     void leftReleased();
     // The pointer moved to `y` with the left button held.
     void leftDragged(int y);
-    // A key pressed on the grid, modifier keys alone aside.
-    void keyPressed(tervane::form::Key key, tervane::form::Modifiers held);
     // A left double-click anywhere on the grid, after its second press.
     void doubleClicked();
-    // The grid's context menu is asked for at `globalPosition`:
-    // `gestureBegun` when the grid's input told of it already (a right press
-    // on the rows or the header, a menu key).
-    void contextMenuRequested(const QPoint& globalPosition, bool gestureBegun);
+    // The grid's context menu is asked for at `globalPosition`.
+    void contextMenuRequested(const QPoint& globalPosition);
     // The rows in view have been drawn as they stand.
     void framePainted();
     // The user turned the wheel over the grid or a scroll bar, or moved the
@@ -101,6 +105,7 @@ private:
 
     StringGridModel* model_;
     GridRows rows_;
+    KeyHandler keyHandler_;
     // The view is being brought in line with the rows: its scrolling then
     // follows them rather than leads them, and its selection is theirs.
     bool showingRows_ = false;

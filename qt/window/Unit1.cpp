@@ -188,14 +188,15 @@ void TForm1::bindEvents() {
             }));
     connect(sgProcs, &StringGrid::leftReleased, this, guarded([&controller] { controller.leftRelease(); }));
     connect(sgProcs, &StringGrid::leftDragged, this, guarded([&controller](int y) { controller.dragTo(y); }));
-    connect(
-        sgProcs, &StringGrid::keyPressed, this,
-        guarded([&controller](tervane::form::Key key, tervane::form::Modifiers held) { controller.key(key, held); }));
+    sgProcs->setKeyHandler([&controller](tervane::form::Key key, tervane::form::Modifiers held) {
+        tervane::form::KeyAction action;
+        guarded([&] { action = controller.key(key, held); })();
+        return action;
+    });
     connect(sgProcs, &StringGrid::framePainted, this, guarded([&controller] { controller.frameDrawn(); }));
     connect(sgProcs, &StringGrid::scrolled, this, guarded([&controller] { controller.scrolled(); }));
     connect(sgProcs, &StringGrid::pointerLeft, this, guarded([&controller] { controller.pointerLeft(); }));
-    connect(qApp, &QGuiApplication::applicationStateChanged, this,
-            guarded([&controller](Qt::ApplicationState state) {
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, guarded([&controller](Qt::ApplicationState state) {
                 if (state != Qt::ApplicationActive) {
                     controller.activationLost();
                 }
@@ -205,11 +206,8 @@ void TForm1::bindEvents() {
                     sgProcsDblClick(sgProcs);
                 }
             }));
-    connect(sgProcs, &StringGrid::contextMenuRequested, PopupMenu1,
-            guarded([this, &controller](const QPoint& at, bool gestureBegun) {
-                if (!gestureBegun) {
-                    controller.menuAsked();
-                }
+    connect(sgProcs, &StringGrid::contextMenuRequested, PopupMenu1, guarded([this, &controller](const QPoint& at) {
+                controller.menuAsked();
                 popUp(PopupMenu1, at);
             }));
     qApp->installEventFilter(this);

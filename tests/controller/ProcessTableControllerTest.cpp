@@ -126,15 +126,22 @@ public:
         firstClickAt(yOf(row));
         secondClickAt(yOf(row));
     }
-    // A right press opens the grid's menu when released; the Menu key too.
+    // A right press opens the grid's menu, at once or at its release; the
+    // Menu key at once. The window asks for the menu as it opens it.
     void rightPress(int y) {
-        press(GridButton::Right, y);
+        rightPressHeld(y);
+        openGridMenu();
+    }
+    void rightPressHeld(int y) { press(GridButton::Right, y); }
+    void openGridMenu() {
+        controller.menuAsked();
         menuGesture_ = controller.gesture();
     }
     void menuKey() {
         wait(100);
-        controller.key(form::Key::Menu, {});
-        menuGesture_ = controller.gesture();
+        if (controller.key(form::Key::Menu, {}).kind == form::KeyAction::Kind::OpenMenu) {
+            openGridMenu();
+        }
     }
     void key(GridKey key, bool shift = false) {
         static constexpr form::Key keys[] = {form::Key::Up,       form::Key::Down, form::Key::PageUp,
@@ -222,6 +229,29 @@ INSTANTIATE_TEST_SUITE_P(
                                t.rightPress(t.yOf(2));
                                t.list("bc");
                                t.tick();
+                               t.terminate();
+                           },
+                           {"b"},
+                           {}},
+                      Road{"TheRowRightPressedStaysTheTargetWhenRowsMoveBeforeItsReleaseOpensTheMenu",
+                           [](Table& t) {
+                               t.list("abc");
+                               t.tick();
+                               t.rightPressHeld(t.yOf(2));
+                               t.list("bc");
+                               t.tick();
+                               t.openGridMenu();
+                               t.terminate();
+                           },
+                           {"b"},
+                           {}},
+                      Road{"AMenuAskedForAfterAPressElsewhereActsOnWhatTheHighlightShowsThen",
+                           [](Table& t) {
+                               t.list("abc");
+                               t.tick();
+                               t.rightPressHeld(t.yOf(2));
+                               t.pressElsewhere();  // a scroll bar's right click
+                               t.openGridMenu();
                                t.terminate();
                            },
                            {"b"},
@@ -739,145 +769,144 @@ int nearTheLowerEdgeOf(const Table& t, int row) { return t.yOf(row) + 7; }
 
 INSTANTIATE_TEST_SUITE_P(
     DoubleClicks, DoubleClickRoadsTest,
-    ::testing::Values(
-        DoubleClickRoad{"AWheelTurnBetweenTheClicks",
-                        [](Table& t, bool withIt) {
-                            t.firstClickAt(t.yOf(2));
-                            if (withIt) {
-                                // Nothing can scroll: the four rows fit.
-                                t.controller.scrolled();
-                            }
-                            t.secondClickAt(t.yOf(2));
-                        }},
-        DoubleClickRoad{"AScrollThatMovedTheRowsAndBackBetweenTheClicks",
-                        [](Table& t, bool withIt) {
-                            t.list("abcdefghijklmnop");
-                            t.tick();
-                            t.settle();
-                            t.firstClickAt(t.yOf(2));
-                            if (withIt) {
-                                t.grid.rows().setTopRow(4);
-                                t.controller.scrolled();
-                                t.draw();
-                                t.grid.rows().setTopRow(1);
-                                t.controller.scrolled();
-                                t.draw();
-                            }
-                            t.secondClickAt(t.yOf(2));
-                        }},
-        DoubleClickRoad{"AKeyBetweenTheClicks",
-                        [](Table& t, bool withIt) {
-                            t.firstClickAt(t.yOf(2));
-                            if (withIt) {
-                                t.controller.key(form::Key::Right, {});
-                            }
-                            t.secondClickAt(t.yOf(2));
-                        }},
-        DoubleClickRoad{"APressOnAScrollBarOrAnotherWindowBetweenTheClicks",
-                        [](Table& t, bool withIt) {
-                            t.firstClickAt(t.yOf(2));
-                            if (withIt) {
-                                t.pressElsewhere();
-                            }
-                            t.secondClickAt(t.yOf(2));
-                        }},
-        DoubleClickRoad{"AMiddlePressBetweenTheClicks",
-                        [](Table& t, bool withIt) {
-                            t.firstClickAt(t.yOf(2));
-                            if (withIt) {
-                                t.press(GridButton::Middle, t.yOf(2));
-                            }
-                            t.secondClickAt(t.yOf(2));
-                        }},
-        DoubleClickRoad{"ThePointerLeftTheGridBetweenTheClicks",
-                        [](Table& t, bool withIt) {
-                            t.firstClickAt(t.yOf(2));
-                            if (withIt) {
-                                t.controller.pointerLeft();
-                            }
-                            t.secondClickAt(t.yOf(2));
-                        }},
-        DoubleClickRoad{"TheWindowLostItsActivationBetweenTheClicks",
-                        [](Table& t, bool withIt) {
-                            t.firstClickAt(t.yOf(2));
-                            if (withIt) {
-                                t.controller.activationLost();
-                            }
-                            t.secondClickAt(t.yOf(2));
-                        }},
-        DoubleClickRoad{"TheSecondPressOnTheNextRow",
-                        [](Table& t, bool withIt) {
-                            t.firstClickAt(nearTheLowerEdgeOf(t, 2));
-                            // 3 px lower is row 3's band; 1 px lower still row 2's.
-                            t.secondClickAt(nearTheLowerEdgeOf(t, 2) + (withIt ? 3 : 1));
-                        }},
-        DoubleClickRoad{"TheSecondPressBesideTheColumns",
-                        [](Table& t, bool withIt) {
-                            t.firstClickAt(t.yOf(2));
-                            t.secondClickAt(t.yOf(2), withIt ? Table::kBesideTheColumns : 30);
-                        }},
-        DoubleClickRoad{"ARowChangedLessThanItsTimeToBeSeenBeforeTheFirstPress",
-                        [](Table& t, bool withIt) {
-                            t.list("acbd");
-                            t.tick();
-                            // The press itself comes 100 ms after the wait.
-                            t.wait(form::kRowSteadyBeforeDoubleClickMs - 100 - (withIt ? 1 : 0));
-                            t.firstClickAt(t.yOf(2));
-                            t.secondClickAt(t.yOf(2));
-                        },
-                        {"c"}},
-        DoubleClickRoad{"TheViewJumpedToTheFocusedRowJustBeforeTheFirstPress",
-                        [](Table& t, bool withIt) {
-                            t.list("abcdefghijklmnop");
-                            t.tick();
-                            t.click(2);
-                            t.settle();
-                            t.grid.rows().setTopRow(6);
-                            t.draw();
-                            t.settle();
-                            // The pixel that has shown g for a second.
-                            const int y = t.yOf(7);
-                            // A new row count brings the focused row back
-                            // into view, and c under the pointer.
-                            t.list(withIt ? "abcdefghijklmno" : "abcdefghijklmnop");
-                            t.tick();
-                            t.firstClickAt(y);
-                            t.secondClickAt(y);
-                        },
-                        {"g"}},
-        DoubleClickRoad{"TheRowShowedAnotherProcessForAFrameBetweenTheClicks",
-                        [](Table& t, bool withIt) {
-                            t.firstClickAt(t.yOf(2));
-                            if (withIt) {
-                                t.list("acbd");
-                                t.tick();
-                                t.list("abcd");
-                                t.tick();
-                            }
-                            t.secondClickAt(t.yOf(2));
-                        }},
-        DoubleClickRoad{"TheSecondPressAfterTheDoubleClickTime",
-                        [](Table& t, bool withIt) {
-                            t.firstClickAt(t.yOf(2));
-                            // The second press comes 100 ms after the wait.
-                            t.wait(Table::kDoubleClickTime - 100 + (withIt ? 1 : 0));
-                            t.secondClickAt(t.yOf(2));
-                        }},
-        DoubleClickRoad{"ACommandAfterALeftPressWhoseDoubleClickTimeRanOut",
-                        [](Table& t, bool withIt) {
-                            t.click(2);
-                            t.wait(Table::kDoubleClickTime + (withIt ? 1 : 0));
-                            t.terminate();
-                        }},
-        DoubleClickRoad{"ACommandWithNoMenuOpenAndNoDoubleClickPending",
-                        [](Table& t, bool withIt) {
-                            t.rightPress(t.yOf(2));
-                            if (withIt) {
-                                // "Close": the menu's gesture is over.
-                                t.closeMenu();
-                            }
-                            t.terminate();
-                        }}),
+    ::testing::Values(DoubleClickRoad{"AWheelTurnBetweenTheClicks",
+                                      [](Table& t, bool withIt) {
+                                          t.firstClickAt(t.yOf(2));
+                                          if (withIt) {
+                                              // Nothing can scroll: the four rows fit.
+                                              t.controller.scrolled();
+                                          }
+                                          t.secondClickAt(t.yOf(2));
+                                      }},
+                      DoubleClickRoad{"AScrollThatMovedTheRowsAndBackBetweenTheClicks",
+                                      [](Table& t, bool withIt) {
+                                          t.list("abcdefghijklmnop");
+                                          t.tick();
+                                          t.settle();
+                                          t.firstClickAt(t.yOf(2));
+                                          if (withIt) {
+                                              t.grid.rows().setTopRow(4);
+                                              t.controller.scrolled();
+                                              t.draw();
+                                              t.grid.rows().setTopRow(1);
+                                              t.controller.scrolled();
+                                              t.draw();
+                                          }
+                                          t.secondClickAt(t.yOf(2));
+                                      }},
+                      DoubleClickRoad{"AKeyBetweenTheClicks",
+                                      [](Table& t, bool withIt) {
+                                          t.firstClickAt(t.yOf(2));
+                                          if (withIt) {
+                                              t.controller.key(form::Key::Right, {});
+                                          }
+                                          t.secondClickAt(t.yOf(2));
+                                      }},
+                      DoubleClickRoad{"APressOnAScrollBarOrAnotherWindowBetweenTheClicks",
+                                      [](Table& t, bool withIt) {
+                                          t.firstClickAt(t.yOf(2));
+                                          if (withIt) {
+                                              t.pressElsewhere();
+                                          }
+                                          t.secondClickAt(t.yOf(2));
+                                      }},
+                      DoubleClickRoad{"AMiddlePressBetweenTheClicks",
+                                      [](Table& t, bool withIt) {
+                                          t.firstClickAt(t.yOf(2));
+                                          if (withIt) {
+                                              t.press(GridButton::Middle, t.yOf(2));
+                                          }
+                                          t.secondClickAt(t.yOf(2));
+                                      }},
+                      DoubleClickRoad{"ThePointerLeftTheGridBetweenTheClicks",
+                                      [](Table& t, bool withIt) {
+                                          t.firstClickAt(t.yOf(2));
+                                          if (withIt) {
+                                              t.controller.pointerLeft();
+                                          }
+                                          t.secondClickAt(t.yOf(2));
+                                      }},
+                      DoubleClickRoad{"TheWindowLostItsActivationBetweenTheClicks",
+                                      [](Table& t, bool withIt) {
+                                          t.firstClickAt(t.yOf(2));
+                                          if (withIt) {
+                                              t.controller.activationLost();
+                                          }
+                                          t.secondClickAt(t.yOf(2));
+                                      }},
+                      DoubleClickRoad{"TheSecondPressOnTheNextRow",
+                                      [](Table& t, bool withIt) {
+                                          t.firstClickAt(nearTheLowerEdgeOf(t, 2));
+                                          // 3 px lower is row 3's band; 1 px lower still row 2's.
+                                          t.secondClickAt(nearTheLowerEdgeOf(t, 2) + (withIt ? 3 : 1));
+                                      }},
+                      DoubleClickRoad{"TheSecondPressBesideTheColumns",
+                                      [](Table& t, bool withIt) {
+                                          t.firstClickAt(t.yOf(2));
+                                          t.secondClickAt(t.yOf(2), withIt ? Table::kBesideTheColumns : 30);
+                                      }},
+                      DoubleClickRoad{"ARowChangedLessThanItsTimeToBeSeenBeforeTheFirstPress",
+                                      [](Table& t, bool withIt) {
+                                          t.list("acbd");
+                                          t.tick();
+                                          // The press itself comes 100 ms after the wait.
+                                          t.wait(form::kRowSteadyBeforeDoubleClickMs - 100 - (withIt ? 1 : 0));
+                                          t.firstClickAt(t.yOf(2));
+                                          t.secondClickAt(t.yOf(2));
+                                      },
+                                      {"c"}},
+                      DoubleClickRoad{"TheViewJumpedToTheFocusedRowJustBeforeTheFirstPress",
+                                      [](Table& t, bool withIt) {
+                                          t.list("abcdefghijklmnop");
+                                          t.tick();
+                                          t.click(2);
+                                          t.settle();
+                                          t.grid.rows().setTopRow(6);
+                                          t.draw();
+                                          t.settle();
+                                          // The pixel that has shown g for a second.
+                                          const int y = t.yOf(7);
+                                          // A new row count brings the focused row back
+                                          // into view, and c under the pointer.
+                                          t.list(withIt ? "abcdefghijklmno" : "abcdefghijklmnop");
+                                          t.tick();
+                                          t.firstClickAt(y);
+                                          t.secondClickAt(y);
+                                      },
+                                      {"g"}},
+                      DoubleClickRoad{"TheRowShowedAnotherProcessForAFrameBetweenTheClicks",
+                                      [](Table& t, bool withIt) {
+                                          t.firstClickAt(t.yOf(2));
+                                          if (withIt) {
+                                              t.list("acbd");
+                                              t.tick();
+                                              t.list("abcd");
+                                              t.tick();
+                                          }
+                                          t.secondClickAt(t.yOf(2));
+                                      }},
+                      DoubleClickRoad{"TheSecondPressAfterTheDoubleClickTime",
+                                      [](Table& t, bool withIt) {
+                                          t.firstClickAt(t.yOf(2));
+                                          // The second press comes 100 ms after the wait.
+                                          t.wait(Table::kDoubleClickTime - 100 + (withIt ? 1 : 0));
+                                          t.secondClickAt(t.yOf(2));
+                                      }},
+                      DoubleClickRoad{"ACommandAfterALeftPressWhoseDoubleClickTimeRanOut",
+                                      [](Table& t, bool withIt) {
+                                          t.click(2);
+                                          t.wait(Table::kDoubleClickTime + (withIt ? 1 : 0));
+                                          t.terminate();
+                                      }},
+                      DoubleClickRoad{"ACommandWithNoMenuOpenAndNoDoubleClickPending",
+                                      [](Table& t, bool withIt) {
+                                          t.rightPress(t.yOf(2));
+                                          if (withIt) {
+                                              // "Close": the menu's gesture is over.
+                                              t.closeMenu();
+                                          }
+                                          t.terminate();
+                                      }}),
     [](const auto& info) { return info.param.name; });
 
 // Two processes whose start times cannot be read are never the same one: a

@@ -132,7 +132,6 @@ int StringGrid::columnBorderAt(POINT at) const {
 void StringGrid::press(GridButton button, WPARAM keys, LPARAM at, bool doubleClick) {
     ::SetFocus(handle());
     const POINT units = unitsAt(at);
-    rightPressed_ = button == GridButton::Right;
     if (button == GridButton::Left) {
         // A press on a column border in the header sizes the column.
         sizingColumn_ = columnBorderAt(units);
@@ -189,22 +188,17 @@ void StringGrid::keyDown(WPARAM key) {
     if (!gridKey) {
         return;
     }
-    rightPressed_ = false;
-    const form::Modifiers modifiers = modifiersHeld();
-    if (onKey) {
-        onKey(*gridKey, modifiers);
-    }
-    if (form::keyAction(*gridKey, modifiers).kind == form::KeyAction::Kind::OpenMenu) {
+    const form::KeyAction action = onKey ? onKey(*gridKey, modifiersHeld()) : form::KeyAction{};
+    if (action.kind == form::KeyAction::Kind::OpenMenu) {
         POINT at{0, 0};
         ::ClientToScreen(handle(), &at);
-        contextMenu(at, true);
+        contextMenu(at);
     }
 }
 
-void StringGrid::contextMenu(POINT at, bool gestureBegun) {
-    rightPressed_ = false;
+void StringGrid::contextMenu(POINT at) {
     if (onContextMenu) {
-        onContextMenu(at, gestureBegun);
+        onContextMenu(at);
     }
 }
 
@@ -373,17 +367,13 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             ::ReleaseCapture();
         }
         return 0;
-    case WM_RBUTTONUP:
-        // The menu opens here rather than from the WM_CONTEXTMENU that
-        // DefWindowProc would make of the release, so that a request always
-        // tells whether the grid saw its right press.
-        if (std::exchange(rightPressed_, false)) {
-            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            ::ClientToScreen(handle(), &at);
-            contextMenu(at, true);
-            return 0;
-        }
-        return defaultHandling(message, wParam, lParam);
+    case WM_RBUTTONUP: {
+        // The menu opens at the release, where the pointer is.
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ::ClientToScreen(handle(), &at);
+        contextMenu(at);
+        return 0;
+    }
     case WM_KEYDOWN:
         keyDown(wParam);
         return 0;
@@ -420,7 +410,7 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             at = {0, 0};
             ::ClientToScreen(handle(), &at);
         }
-        contextMenu(at, false);
+        contextMenu(at);
         return 0;
     }
     default:

@@ -58,13 +58,12 @@ public:
     // The left button's drag and release after a press on the grid.
     std::function<void(int y)> onLeftDrag;
     std::function<void()> onLeftRelease;
-    // A key pressed on the grid, modifier keys alone aside.
-    std::function<void(form::Key key, form::Modifiers held)> onKey;
+    // A key pressed on the grid, modifier keys alone aside: the handler says
+    // what it does, and the grid does that.
+    std::function<form::KeyAction(form::Key key, form::Modifiers held)> onKey;
     // A context-menu request, at the pointer or, from the keyboard, at the
-    // top-left corner of the client area (screen pixels): `gestureBegun`
-    // when the grid's input told of it already (the release of a right press
-    // on the grid, a menu key).
-    std::function<void(POINT at, bool gestureBegun)> onContextMenu;
+    // top-left corner of the client area (screen pixels).
+    std::function<void(POINT at)> onContextMenu;
     // The rows in view have been drawn as they stand.
     std::function<void()> onFrameDrawn;
     // The user turned the wheel over the grid or worked a scroll bar,
@@ -81,7 +80,7 @@ private:
     void paint(HDC target, const RECT& client) const;
     void press(GridButton button, WPARAM keys, LPARAM at, bool doubleClick = false);
     void keyDown(WPARAM key);
-    void contextMenu(POINT at, bool gestureBegun);
+    void contextMenu(POINT at);
     void scrollVertically(WORD request);
     void scrollHorizontally(WORD request);
     // The position of a mouse message, in units.
@@ -99,8 +98,6 @@ private:
     int sizingColumn_ = -1;
     // Cells changed since drawWrittenCells() last asked for them to be drawn.
     bool cellsChanged_ = false;
-    // The right button went down on the grid and its release is awaited.
-    bool rightPressed_ = false;
     // Windows tells when the pointer leaves the client area.
     bool leaveTracked_ = false;
 };

@@ -166,16 +166,16 @@ void TForm1::bindGrid() {
     sgProcs->onLeftDrag = [this, &controller](int y) { guarded([&] { controller.dragTo(y); }); };
     sgProcs->onLeftRelease = [&controller] { controller.leftRelease(); };
     sgProcs->onKey = [this, &controller](tervane::form::Key key, tervane::form::Modifiers held) {
-        guarded([&] { controller.key(key, held); });
+        tervane::form::KeyAction action;
+        guarded([&] { action = controller.key(key, held); });
+        return action;
     };
     sgProcs->onFrameDrawn = [&controller] { controller.frameDrawn(); };
     sgProcs->onScroll = [this, &controller] { guarded([&] { controller.scrolled(); }); };
     sgProcs->onPointerLeave = [this, &controller] { guarded([&] { controller.pointerLeft(); }); };
     sgProcs->onFocusLost = [this, &controller] { guarded([&] { controller.activationLost(); }); };
-    sgProcs->onContextMenu = [this, &controller](POINT at, bool gestureBegun) {
-        if (!gestureBegun) {
-            guarded([&] { controller.menuAsked(); });
-        }
+    sgProcs->onContextMenu = [this, &controller](POINT at) {
+        guarded([&] { controller.menuAsked(); });
         popUp(PopupMenu1, at);
     };
 }
