@@ -1,5 +1,7 @@
 #include "ErrorBox.h"
 
+#include "controller/FullStopRule.h"
+
 #include <QMessageBox>
 
 namespace tervane {
@@ -14,7 +16,7 @@ ErrorBoxPresenter presentErrorBox = &showCriticalMessageBox;
 }  // namespace
 
 QString errorBoxText(const QString& message) {
-    if (!message.isEmpty() && message.back() > QLatin1Char('.')) {
+    if (!message.isEmpty() && takesFullStop(message.back().unicode())) {
         return message + QLatin1Char('.');
     }
     return message;

@@ -1,14 +1,10 @@
 #include "ErrorBox.h"
 
+#include "controller/FullStopRule.h"
+
 namespace tervane::win32 {
 
-std::string errorBoxText(std::string_view message) {
-    std::string text(message);
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') {
-        text += '.';
-    }
-    return text;
-}
+std::string errorBoxText(std::string_view message) { return withFullStop(message); }
 
 void showErrorBox(HWND owner, std::string_view message) {
     static bool showing = false;
