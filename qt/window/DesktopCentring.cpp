@@ -1,11 +1,11 @@
 #include "DesktopCentring.h"
 
+#include "controller/CentredTopLeft.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-
-#include <algorithm>
 
 namespace tervane {
 
@@ -22,8 +22,9 @@ QRect virtualDesktop(const QScreen* screen) {
 }  // namespace
 
 QPoint centredTopLeft(const QRect& desktop, const QSize& frame) {
-    return desktop.topLeft() + QPoint(std::max(0, (desktop.width() - frame.width()) / 2),
-                                      std::max(0, (desktop.height() - frame.height()) / 2));
+    const ScreenPoint topLeft = centredTopLeft({desktop.left(), desktop.top(), desktop.width(), desktop.height()},
+                                               frame.width(), frame.height());
+    return {topLeft.x, topLeft.y};
 }
 
 DesktopCentring::DesktopCentring(QWidget& window) : QObject(&window), window_(window) {

@@ -1,14 +1,13 @@
 #include "DesktopCentring.h"
 
-#include <algorithm>
+#include "controller/CentredTopLeft.h"
 
 namespace tervane::win32 {
 
 POINT centredTopLeft(const RECT& desktop, SIZE size) {
-    const LONG width = desktop.right - desktop.left;
-    const LONG height = desktop.bottom - desktop.top;
-    return {desktop.left + std::max<LONG>(0, (width - size.cx) / 2),
-            desktop.top + std::max<LONG>(0, (height - size.cy) / 2)};
+    const ScreenPoint topLeft = tervane::centredTopLeft(
+        {desktop.left, desktop.top, desktop.right - desktop.left, desktop.bottom - desktop.top}, size.cx, size.cy);
+    return {topLeft.x, topLeft.y};
 }
 
 RECT virtualDesktop() {
