@@ -3,6 +3,9 @@
 #include "DesktopCentring.h"
 #include "ErrorBox.h"
 #include "GuardedHandler.h"
+#include "controller/CommandHandlers.h"
+#include "controller/HeaderCaptions.h"
+#include "controller/HideListLifetime.h"
 #include "controller/MenuAccessKeys.h"
 #include "platform/qt/UnicodeCaseFold.h"
 #include "ui_Unit1.h"
@@ -142,28 +145,10 @@ void TForm1::createMenus() {
 }
 
 void TForm1::runCommand(Command command) {
-    switch (command) {
-    case Command::Terminate:
-        sgProcsDblClick(Terminate1);
-        break;
-    case Command::HideSelected:
-        HideSelected1Click(HideSelected1);
-        break;
-    case Command::ShowAll:
-        ShowAll1Click(ShowAll1);
-        break;
-    case Command::StayOnTop:
-        StayOnTop1Click(StayOnTop1);
-        break;
-    case Command::Default:
-        Default1Click(Default1);
-        break;
-    case Command::Exit:
-        Exit1Click(Exit1);
-        break;
-    case Command::None:
-        break;
-    }
+    tervane::form::runCommand(command,
+                              {[this] { sgProcsDblClick(Terminate1); }, [this] { HideSelected1Click(HideSelected1); },
+                               [this] { ShowAll1Click(ShowAll1); }, [this] { StayOnTop1Click(StayOnTop1); },
+                               [this] { Default1Click(Default1); }, [this] { Exit1Click(Exit1); }});
 }
 
 void TForm1::popUp(QMenu* menu, const QPoint& at) {
@@ -228,10 +213,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::FormCreate(QObject* /*Sender*/) {
-    HideList = &controller_->createHideList();
-    for (int column = 0; column < tervane::kColumnCount; ++column) {
-        sgProcs->setCell(column, 0, tervane::form::kColumns[static_cast<std::size_t>(column)].caption);
-    }
+    tervane::startHideList(*controller_, HideList);
+    tervane::writeHeaderCaptions(*sgProcs);
 }
 
 void TForm1::Timer1Timer(QObject* /*Sender*/) { controller_->refresh(); }
@@ -281,12 +264,7 @@ void TForm1::Exit1Click(QObject* /*Sender*/) {
 
 void TForm1::FormClose(QObject* /*Sender*/, bool& /*Action*/) { releaseHideList(); }
 
-void TForm1::releaseHideList() {
-    if (HideList == controller_->hideList()) {
-        HideList = nullptr;
-    }
-    controller_->releaseHideList();
-}
+void TForm1::releaseHideList() { tervane::endHideList(*controller_, HideList); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
     bool accepted = true;

@@ -3,6 +3,9 @@
 #include "DesktopCentring.h"
 #include "ErrorBox.h"
 #include "WindowDpi.h"
+#include "controller/CommandHandlers.h"
+#include "controller/HeaderCaptions.h"
+#include "controller/HideListLifetime.h"
 #include "controller/MenuAccessKeys.h"
 
 #include <windowsx.h>
@@ -232,28 +235,9 @@ void TForm1::popUp(HMENU menu, POINT at) {
 void TForm1::command(UINT item) { runCommand(commandOf(item)); }
 
 void TForm1::runCommand(Command command) {
-    switch (command) {
-    case Command::Terminate:
-        sgProcsDblClick(this);
-        break;
-    case Command::HideSelected:
-        HideSelected1Click(this);
-        break;
-    case Command::ShowAll:
-        ShowAll1Click(this);
-        break;
-    case Command::StayOnTop:
-        StayOnTop1Click(this);
-        break;
-    case Command::Default:
-        Default1Click(this);
-        break;
-    case Command::Exit:
-        Exit1Click(this);
-        break;
-    case Command::None:  // Cancel1, Cancel2: the menu has closed already
-        break;
-    }
+    tervane::form::runCommand(command, {[this] { sgProcsDblClick(this); }, [this] { HideSelected1Click(this); },
+                                        [this] { ShowAll1Click(this); }, [this] { StayOnTop1Click(this); },
+                                        [this] { Default1Click(this); }, [this] { Exit1Click(this); }});
 }
 
 LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -340,10 +324,8 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TForm1::FormCreate(void* /*Sender*/) {
-    HideList = &controller_->createHideList();
-    for (int column = 0; column < tervane::kColumnCount; ++column) {
-        sgProcs->setCell(column, 0, tervane::form::kColumns[static_cast<std::size_t>(column)].caption);
-    }
+    tervane::startHideList(*controller_, HideList);
+    tervane::writeHeaderCaptions(*sgProcs);
 }
 
 void TForm1::Timer1Timer(void* /*Sender*/) { controller_->refresh(); }
@@ -389,9 +371,4 @@ void TForm1::Exit1Click(void* /*Sender*/) {
 
 void TForm1::FormClose(void* /*Sender*/, TCloseAction& /*Action*/) { releaseHideList(); }
 
-void TForm1::releaseHideList() {
-    if (HideList == controller_->hideList()) {
-        HideList = nullptr;
-    }
-    controller_->releaseHideList();
-}
+void TForm1::releaseHideList() { tervane::endHideList(*controller_, HideList); }
