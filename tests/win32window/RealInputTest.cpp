@@ -351,12 +351,11 @@ TEST_P(PairedDoubleClickTest, EndsNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Roads, PairedDoubleClickTest,
-    ::testing::Values(PairedCase{"WheelWhereNothingScrolls", Between::WheelWhereNothingScrolls},
-                      PairedCase{"SecondPressOnTheNextRow", Between::SecondPressOnTheNextRow},
-                      PairedCase{"RowJustChanged", Between::RowJustChanged}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Roads, PairedDoubleClickTest,
+                         ::testing::Values(PairedCase{"WheelWhereNothingScrolls", Between::WheelWhereNothingScrolls},
+                                           PairedCase{"SecondPressOnTheNextRow", Between::SecondPressOnTheNextRow},
+                                           PairedCase{"RowJustChanged", Between::RowJustChanged}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A right double-click on A's row, and two right clicks a few pixels apart:
 // the grid's menu opens at the pointer after the first, with its first item

@@ -157,20 +157,20 @@ class LeftPresses {
 public:
     explicit LeftPresses(Desk& desk) {
         since_.start();
-        connection_ = QObject::connect(
-            &desk.grid(), &StringGrid::mouseDown,
-            [this, &desk](tervane::GridButton button, tervane::form::ShiftState shift, int, int) {
-                if (button != tervane::GridButton::Left) {
-                    return;
-                }
-                paired_.push_back(shift.doubleClick);
-                at_.push_back(since_.elapsed());
-                std::vector<ChildProcess*> ours;
-                for (ChildProcess& child : desk.children) {
-                    ours.push_back(&child);
-                }
-                selectionOurs_ = selectionOurs_ && desk.window->selectionNamesOnly(ours);
-            });
+        connection_ =
+            QObject::connect(&desk.grid(), &StringGrid::mouseDown,
+                             [this, &desk](tervane::GridButton button, tervane::form::ShiftState shift, int, int) {
+                                 if (button != tervane::GridButton::Left) {
+                                     return;
+                                 }
+                                 paired_.push_back(shift.doubleClick);
+                                 at_.push_back(since_.elapsed());
+                                 std::vector<ChildProcess*> ours;
+                                 for (ChildProcess& child : desk.children) {
+                                     ours.push_back(&child);
+                                 }
+                                 selectionOurs_ = selectionOurs_ && desk.window->selectionNamesOnly(ours);
+                             });
     }
     ~LeftPresses() { QObject::disconnect(connection_); }
     LeftPresses(const LeftPresses&) = delete;
@@ -297,7 +297,8 @@ private slots:
         const QPoint onItem = onRoot(menu, menu->mapFromGlobal(overRows.center()));
         LeftPresses presses(desk);
         doubleClick(onItem, onItem);
-        QVERIFY2(presses.pairedWithAPressElsewhere(), "the toolkit paired the press on the item with the one on the rows");
+        QVERIFY2(presses.pairedWithAPressElsewhere(),
+                 "the toolkit paired the press on the item with the one on the rows");
 
         QVERIFY(!menu->isVisible());
         QTest::qWait(kSettleMs);
@@ -365,7 +366,8 @@ private slots:
         const int scrolled = grid.verticalScrollBar()->value();
         LeftPresses presses(desk);
         doubleClick(onRoot(firstWidget, first), onRoot(secondWidget, second));
-        QVERIFY2(presses.pairedWithAPressElsewhere(), "the toolkit paired the press beside the grid with the one on it");
+        QVERIFY2(presses.pairedWithAPressElsewhere(),
+                 "the toolkit paired the press beside the grid with the one on it");
 
         QTest::qWait(kSettleMs);
         QCOMPARE(grid.verticalScrollBar()->value(), scrolled);

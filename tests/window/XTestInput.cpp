@@ -91,9 +91,9 @@ QPoint XTestInput::originOf(unsigned long window) const {
 
 unsigned long XTestInput::openWindow(QRect area) {
     Display* display = connection_->display;
-    const Window window =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), area.x(), area.y(), static_cast<unsigned>(area.width()),
-                            static_cast<unsigned>(area.height()), 0, 0, WhitePixel(display, DefaultScreen(display)));
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), area.x(), area.y(),
+                                              static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()),
+                                              0, 0, WhitePixel(display, DefaultScreen(display)));
     // The window manager keeps the place asked for.
     XSizeHints hints{};
     hints.flags = USPosition | USSize;
