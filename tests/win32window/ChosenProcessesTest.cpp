@@ -108,6 +108,14 @@ TEST_P(MovedRowsTest, EndsTheChildChosenNotTheOneARefreshMovedUnderTheHighlight)
         break;
     }
 
+    if (c.ask == Ask::FirstClickOfADoubleClick) {
+        // The second click lands on another child than the first: the
+        // double-click no longer names one process.
+        EXPECT_TRUE(stillRuns(chosen));
+        EXPECT_TRUE(stillRuns(below));
+        EXPECT_TRUE(backends.control->opened.empty());
+        return;
+    }
     EXPECT_EQ(chosen.exitCode(), kTerminatedExitCode);
     EXPECT_TRUE(stillRuns(below));
     EXPECT_EQ(backends.control->opened, Ids{chosen.id()});
