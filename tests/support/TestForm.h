@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <thread>
 
 namespace tervane {
 // How QCOMPARE prints a selection.
@@ -52,10 +53,32 @@ public:
         QTest::mouseClick(grid().viewport(), Qt::LeftButton, modifiers, grid().visualRect(index).center());
     }
 
-    // One tick of the refresh, as the timer would run it.
+    // One tick of the refresh, as the timer would run it, and its read
+    // applied once the reader hands it over.
     void tick() {
+        // A read the timer started is applied first, so this one is the test's.
+        waitForRead(*form);
         form->Timer1Timer(form->Timer1);
+        waitForRead(*form);
         QCoreApplication::processEvents();
+    }
+
+    // One tick whose read is applied without the event loop running, so
+    // nothing is drawn yet.
+    void tickNotDrawn() {
+        waitForRead(*form);
+        form->Timer1Timer(form->Timer1);
+        while (form->controller().readInFlight()) {
+            form->applyRead();
+            std::this_thread::yield();
+        }
+    }
+
+    // Runs the event loop until the read in flight, if any, is applied.
+    static void waitForRead(const TForm1& window) {
+        while (window.controller().readInFlight()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
     }
 
     StringGrid& grid() { return *form->sgProcs; }

@@ -67,6 +67,8 @@ private slots:
         QCOMPARE(test.grid().rowCount(), 2);
         QCOMPARE(test.grid().cell(tervane::kColumnId, 1), std::string());
         QVERIFY(timeouts.wait(5000));
+        // The first event's read, as soon as the reader hands it over.
+        TestForm::waitForRead(*test.form);
         QCOMPARE(test.grid().rowCount(), 4);
         QCOMPARE(test.grid().cell(tervane::kColumnId, 1), std::string("100"));
     }
