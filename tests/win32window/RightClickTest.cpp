@@ -27,7 +27,7 @@ protected:
             const auto id = static_cast<std::uint32_t>(1000 + i);
             listed->entries.push_back({id, 4, 1, "listed.exe", id});
         }
-        form->Timer1Timer(nullptr);
+        tickApplied(*form);
     }
 
     ListedSnapshotSource* listed = nullptr;
