@@ -39,11 +39,21 @@ public:
     // Lists processes named by number: pid n, parent 1, name "procN",
     // started at tick n.
     void listNumbered(int count, int firstPid = 100) {
-        listed->entries.clear();
+        std::vector<ProcessEntry>& entries = source().entries;
+        entries.clear();
         for (int i = 0; i < count; ++i) {
             const auto pid = static_cast<std::uint32_t>(firstPid + i);
-            listed->entries.push_back({pid, 1, 1, "proc" + std::to_string(pid), pid});
+            entries.push_back({pid, 1, 1, "proc" + std::to_string(pid), pid});
         }
+    }
+
+    // The listed source, for the test to change. The reader's thread walks
+    // it during a read, and the timer may have started one while the event
+    // loop ran: that read is applied first. No other starts before the test
+    // next runs the event loop or ticks, so the change races with nothing.
+    ListedSnapshotSource& source() {
+        waitForRead(*form);
+        return *listed;
     }
 
     // A left click on data row `row`, as the user selects it.
@@ -84,8 +94,11 @@ public:
     StringGrid& grid() { return *form->sgProcs; }
 
     std::unique_ptr<TForm1> form;
-    ListedSnapshotSource* listed = nullptr;
     RecordingProcessControl* recording = nullptr;
+
+private:
+    // Reached through source() only.
+    ListedSnapshotSource* listed = nullptr;
 };
 
 }  // namespace tervane::testing

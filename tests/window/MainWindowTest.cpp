@@ -153,7 +153,7 @@ private slots:
 
     void hideSelectedThenShowAllThroughTheMenu() {
         TestForm test;
-        test.listed->entries = {
+        test.source().entries = {
             {10, 1, 1, "alpha", 100}, {11, 1, 1, "beta", 110}, {12, 1, 1, "Alpha", 120}, {13, 1, 1, "gamma", 130}};
         test.tick();
         QCOMPARE(test.grid().rowCount(), 5);
