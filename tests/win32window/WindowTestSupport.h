@@ -4,8 +4,8 @@
 #include "MessagePump.h"
 #include "monitor/ProcessControl.h"
 #include "platform/PlatformBackends.h"
-#include "platform/win32/AnsiTextRules.h"
 #include "platform/win32/ToolhelpSnapshotSource.h"
+#include "platform/win32/WideNames.h"
 #include "platform/win32/Win32ProcessControl.h"
 #include "tests/fakes/ListedSnapshotSource.h"
 #include "win32/window/Unit1.h"
@@ -98,7 +98,7 @@ struct OwnChildrenBackends {
         auto ownControl = std::make_unique<OwnChildrenProcessControl>(children);
         control = ownControl.get();
         return {std::make_unique<OwnChildrenSnapshotSource>(children), std::move(ownControl),
-                win32::kWin32ExecutableNameRule, &win32::ansiNamesEqualIgnoringCase};
+                win32::kWin32ExecutableNameRule, &win32::wideNamesEqualIgnoringCase};
     }
 };
 
