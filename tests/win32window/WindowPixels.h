@@ -47,6 +47,33 @@ inline WindowPixels shownPixels(HWND window) {
     return shown;
 }
 
+// What the screen shows in `area` (screen pixels), as the display has it:
+// every window over it, whatever each has drawn or not drawn there.
+inline WindowPixels screenPixels(const RECT& area) {
+    WindowPixels shown{area.right - area.left, area.bottom - area.top, {}};
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof(BITMAPINFOHEADER), shown.width, -shown.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    const HDC screen = ::GetDC(nullptr);
+    const HDC copy = ::CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    const HBITMAP bitmap = ::CreateDIBSection(copy, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ oldBitmap = ::SelectObject(copy, bitmap);
+    if (bits != nullptr &&
+        ::BitBlt(copy, 0, 0, shown.width, shown.height, screen, area.left, area.top, SRCCOPY) != FALSE) {
+        ::GdiFlush();
+        const auto* first = static_cast<const std::uint32_t*>(bits);
+        shown.pixels.assign(first, first + static_cast<std::size_t>(shown.width) * shown.height);
+        for (std::uint32_t& pixel : shown.pixels) {
+            pixel &= 0x00FFFFFF;
+        }
+    }
+    ::SelectObject(copy, oldBitmap);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(copy);
+    ::ReleaseDC(nullptr, screen);
+    return shown;
+}
+
 // How many pixels differ between two images of one size, and the smallest
 // rectangle that holds them all.
 struct PixelDifference {
