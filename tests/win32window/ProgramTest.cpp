@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <tuple>
 
 namespace tervane::testing {
 namespace {
@@ -27,7 +29,26 @@ BOOL CALLBACK matchForm(HWND window, LPARAM context) {
     char className[16] = {};
     ::GetWindowThreadProcessId(window, &process);
     ::GetClassNameA(window, className, sizeof(className));
-    if (process == search->process && std::string(className) == "TForm1") {
+    // Shown only once built whole, grid and all.
+    if (process == search->process && std::string(className) == "TForm1" && ::IsWindowVisible(window)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+struct MenuSearch {
+    DWORD process;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK matchOpenMenu(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<MenuSearch*>(context);
+    DWORD process = 0;
+    char className[16] = {};
+    ::GetWindowThreadProcessId(window, &process);
+    ::GetClassNameA(window, className, sizeof(className));
+    if (process == search->process && std::string(className) == "#32768" && ::IsWindowVisible(window)) {
         search->found = window;
         return FALSE;
     }
@@ -71,6 +92,18 @@ public:
             ::Sleep(10);
         }
         return search.found;
+    }
+
+    // The program's open menu, waited for up to `waitMs`; null when none opens.
+    HWND openMenu(int waitMs) const {
+        MenuSearch search{info_.dwProcessId};
+        for (int waited = 0;; waited += 10) {
+            ::EnumWindows(&matchOpenMenu, reinterpret_cast<LPARAM>(&search));
+            if (search.found != nullptr || waited >= waitMs) {
+                return search.found;
+            }
+            ::Sleep(10);
+        }
     }
 
     // Reads a cell through memory lent inside the program, as a screen
@@ -140,6 +173,88 @@ TEST_P(ProgramTest, ListsItselfReadablyFromOutsideAndEndsWithExitCodeZero) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, ProgramTest, ::testing::Values(Ending::CloseButton, Ending::Exit),
                          [](const auto& info) { return info.param == Ending::Exit ? "Exit" : "CloseButton"; });
+
+// A message that ends the program, as another program or the system gives
+// it; the end of a session is asked about first.
+struct Closing {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool sent;
+    bool sessionQueryFirst = false;
+};
+void PrintTo(const Closing& closing, std::ostream* out) { *out << closing.name; }
+
+const Closing kClosings[] = {
+    {"CloseSent", WM_CLOSE, 0, 0, true},
+    {"ClosePosted", WM_CLOSE, 0, 0, false},
+    {"CloseCommandPosted", WM_SYSCOMMAND, SC_CLOSE, 0, false},
+    {"DestroySent", WM_DESTROY, 0, 0, true},
+    {"DestroyPosted", WM_DESTROY, 0, 0, false},
+    {"QuitPosted", WM_QUIT, 0, 0, false},
+    {"SessionEnds", WM_ENDSESSION, TRUE, 0, true, true},
+    {"RestartManagerClosesIt", WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP, true, true},
+};
+
+enum class OpenMenu { None, Grid, Strip };
+void PrintTo(OpenMenu menu, std::ostream* out) {
+    *out << (menu == OpenMenu::None ? "no menu" : menu == OpenMenu::Grid ? "the grid's menu" : "the strip's menu");
+}
+
+class ProgramClosingTest : public ::testing::TestWithParam<std::tuple<Closing, OpenMenu>> {};
+
+TEST_P(ProgramClosingTest, EndsWithExitCodeZeroWhateverMenuIsOpen) {
+    const auto& [closing, menu] = GetParam();
+    Program program;
+    ASSERT_TRUE(program.started());
+    const HWND window = program.window();
+    ASSERT_NE(window, nullptr);
+    HWND grid = nullptr;
+    ::EnumChildWindows(window, &matchChild, reinterpret_cast<LPARAM>(&grid));
+    ASSERT_NE(grid, nullptr);
+
+    if (menu == OpenMenu::None) {
+        ASSERT_EQ(program.openMenu(0), nullptr);
+    } else {
+        // Asked for from the keyboard, the menu opens at the top-left corner
+        // of the grid or of the strip above it: which one opened shows.
+        const HWND asked = menu == OpenMenu::Grid ? grid : window;
+        ::PostMessageA(asked, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(asked), -1);
+        const HWND open = program.openMenu(10000);
+        ASSERT_NE(open, nullptr);
+        POINT corner{0, 0};
+        ::ClientToScreen(asked, &corner);
+        RECT placed;
+        ::GetWindowRect(open, &placed);
+        ASSERT_EQ(placed.left, corner.x);
+        ASSERT_EQ(placed.top, corner.y);
+    }
+
+    DWORD_PTR answer = 0;
+    if (closing.sessionQueryFirst) {
+        ASSERT_NE(::SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, closing.lParam, SMTO_NORMAL, 5000, &answer), 0);
+        EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
+    }
+    if (closing.sent) {
+        ::SendMessageTimeoutA(window, closing.message, closing.wParam, closing.lParam, SMTO_NORMAL, 5000, &answer);
+    } else {
+        ::PostMessageA(window, closing.message, closing.wParam, closing.lParam);
+    }
+    EXPECT_EQ(program.exitCode(), 0u);
+    EXPECT_FALSE(::IsWindow(window));
+}
+
+INSTANTIATE_TEST_SUITE_P(Closings, ProgramClosingTest,
+                         ::testing::Combine(::testing::ValuesIn(kClosings),
+                                            ::testing::Values(OpenMenu::None, OpenMenu::Grid, OpenMenu::Strip)),
+                         [](const auto& info) {
+                             const OpenMenu menu = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param).name) + (menu == OpenMenu::None ? ""
+                                                                                 : menu == OpenMenu::Grid
+                                                                                     ? "InGridMenu"
+                                                                                     : "InStripMenu");
+                         });
 
 TEST(ProgramVersionTest, CarriesFileVersion1010AndTheDescriptionApplication) {
     const std::string path = programPath();
