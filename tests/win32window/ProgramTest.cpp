@@ -1,7 +1,9 @@
 // tervane.exe itself, run as an outside program would meet it.
 #include "WindowTestSupport.h"
+#include "controller/FormDescription.h"
 #include "win32/window/SystemFunction.h"
 
+#include <oleacc.h>
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -255,6 +257,69 @@ INSTANTIATE_TEST_SUITE_P(Closings, ProgramClosingTest,
                                                                                      ? "InGridMenu"
                                                                                      : "InStripMenu");
                          });
+
+// A screen reader's view: the grid's own accessible object, read from
+// another process.
+TEST(ProgramAccessibilityTest, ReadsItsGridAsATableOfRowsUnderColumnHeaders) {
+    ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
+    Program program;
+    ASSERT_TRUE(program.started());
+    const HWND window = program.window();
+    ASSERT_NE(window, nullptr);
+    HWND grid = nullptr;
+    ::EnumChildWindows(window, &matchChild, reinterpret_cast<LPARAM>(&grid));
+    ASSERT_NE(grid, nullptr);
+
+    IAccessible* table = nullptr;
+    ASSERT_EQ(::AccessibleObjectFromWindow(grid, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                           reinterpret_cast<void**>(&table)),
+              S_OK);
+    const auto text = [&](long child, HRESULT (STDMETHODCALLTYPE IAccessible::*read)(VARIANT, BSTR*)) {
+        VARIANT which{};
+        which.vt = VT_I4;
+        which.lVal = child;
+        BSTR value = nullptr;
+        std::wstring read_;
+        if (SUCCEEDED((table->*read)(which, &value)) && value != nullptr) {
+            read_ = value;
+            ::SysFreeString(value);
+        }
+        return read_;
+    };
+    const auto role = [&](long child) {
+        VARIANT which{};
+        which.vt = VT_I4;
+        which.lVal = child;
+        VARIANT answer{};
+        table->get_accRole(which, &answer);
+        return answer.vt == VT_I4 ? answer.lVal : -1;
+    };
+    EXPECT_EQ(role(CHILDID_SELF), ROLE_SYSTEM_TABLE);
+    EXPECT_EQ(text(CHILDID_SELF, &IAccessible::get_accName), L"Tervane");
+    for (int column = 0; column < kColumnCount; ++column) {
+        const std::string_view caption = form::kColumns[static_cast<std::size_t>(column)].caption;
+        EXPECT_EQ(role(column + 1), ROLE_SYSTEM_COLUMNHEADER);
+        EXPECT_EQ(text(column + 1, &IAccessible::get_accName), std::wstring(caption.begin(), caption.end()));
+    }
+
+    // The program lists itself: a row names its ID and program.
+    const std::wstring own = std::to_wstring(program.id());
+    bool listed = false;
+    for (int i = 0; i < 100 && !listed; ++i, ::Sleep(50)) {
+        long children = 0;
+        table->get_accChildCount(&children);
+        for (long child = kColumnCount + 1; child <= children && !listed; ++child) {
+            const std::wstring name = text(child, &IAccessible::get_accName);
+            listed = role(child) == ROLE_SYSTEM_ROW && name.rfind(own + L", ", 0) == 0 &&
+                     name.find(L", tervane.exe, ") != std::wstring::npos;
+        }
+    }
+    EXPECT_TRUE(listed);
+    table->Release();
+    ::PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.exitCode(), 0u);
+    ::CoUninitialize();
+}
 
 TEST(ProgramVersionTest, CarriesFileVersion1010AndTheDescriptionApplication) {
     const std::string path = programPath();
