@@ -91,7 +91,15 @@ private:
 
 }  // namespace
 
-GridAccessible::GridAccessible(StringGrid& grid) : grid_(&grid) {}
+GridAccessible::GridAccessible(StringGrid& grid) : grid_(&grid), thread_(::GetCurrentThreadId()) {}
+
+HRESULT GridAccessible::refusal() const {
+    if (grid_ == nullptr) {
+        return RPC_E_DISCONNECTED;
+    }
+    // The grid's cells are the window thread's alone.
+    return ::GetCurrentThreadId() == thread_ ? S_OK : RPC_E_WRONG_THREAD;
+}
 
 long GridAccessible::childOfRow(int row) { return kColumnCount + row; }
 
@@ -166,8 +174,8 @@ HRESULT GridAccessible::get_accParent(IDispatch** parent) {
         return E_POINTER;
     }
     *parent = nullptr;
-    if (grid_ == nullptr) {
-        return RPC_E_DISCONNECTED;
+    if (const HRESULT refused = refusal(); refused != S_OK) {
+        return refused;
     }
     // The grid's window, as the system shows it, holds the table.
     return ::AccessibleObjectFromWindow(grid_->handle(), static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch),
@@ -178,8 +186,8 @@ HRESULT GridAccessible::get_accChildCount(long* count) {
     if (count == nullptr) {
         return E_POINTER;
     }
-    if (grid_ == nullptr) {
-        return RPC_E_DISCONNECTED;
+    if (const HRESULT refused = refusal(); refused != S_OK) {
+        return refused;
     }
     *count = childCount();
     return S_OK;
@@ -190,8 +198,8 @@ HRESULT GridAccessible::get_accChild(VARIANT child, IDispatch** object) {
         return E_POINTER;
     }
     *object = nullptr;
-    if (grid_ == nullptr) {
-        return RPC_E_DISCONNECTED;
+    if (const HRESULT refused = refusal(); refused != S_OK) {
+        return refused;
     }
     // Every child is a simple element, read through the table.
     return kindOf(child) == Kind::None ? E_INVALIDARG : S_FALSE;
@@ -202,8 +210,8 @@ HRESULT GridAccessible::get_accName(VARIANT child, BSTR* name) {
         return E_POINTER;
     }
     *name = nullptr;
-    if (grid_ == nullptr) {
-        return RPC_E_DISCONNECTED;
+    if (const HRESULT refused = refusal(); refused != S_OK) {
+        return refused;
     }
     switch (kindOf(child)) {
     case Kind::Table: {
@@ -256,8 +264,8 @@ HRESULT GridAccessible::get_accRole(VARIANT child, VARIANT* role) {
         return E_POINTER;
     }
     ::VariantInit(role);
-    if (grid_ == nullptr) {
-        return RPC_E_DISCONNECTED;
+    if (const HRESULT refused = refusal(); refused != S_OK) {
+        return refused;
     }
     switch (kindOf(child)) {
     case Kind::Table:
@@ -280,8 +288,8 @@ HRESULT GridAccessible::get_accState(VARIANT child, VARIANT* state) {
         return E_POINTER;
     }
     ::VariantInit(state);
-    if (grid_ == nullptr) {
-        return RPC_E_DISCONNECTED;
+    if (const HRESULT refused = refusal(); refused != S_OK) {
+        return refused;
     }
     const bool focused = ::GetFocus() == grid_->handle();
     long flags = 0;
@@ -344,8 +352,8 @@ HRESULT GridAccessible::get_accFocus(VARIANT* child) {
         return E_POINTER;
     }
     ::VariantInit(child);
-    if (grid_ == nullptr) {
-        return RPC_E_DISCONNECTED;
+    if (const HRESULT refused = refusal(); refused != S_OK) {
+        return refused;
     }
     if (::GetFocus() != grid_->handle()) {
         return S_FALSE;
@@ -359,8 +367,8 @@ HRESULT GridAccessible::get_accSelection(VARIANT* children) {
         return E_POINTER;
     }
     ::VariantInit(children);
-    if (grid_ == nullptr) {
-        return RPC_E_DISCONNECTED;
+    if (const HRESULT refused = refusal(); refused != S_OK) {
+        return refused;
     }
     const RowSelection selected = grid_->selection();
     if (selected.top == selected.bottom) {
@@ -387,8 +395,8 @@ HRESULT GridAccessible::get_accDefaultAction(VARIANT /*child*/, BSTR* action) {
 // block is extended to it, as the keys do. Adding or removing one row of a
 // block has no such move.
 HRESULT GridAccessible::accSelect(long flags, VARIANT child) {
-    if (grid_ == nullptr) {
-        return RPC_E_DISCONNECTED;
+    if (const HRESULT refused = refusal(); refused != S_OK) {
+        return refused;
     }
     if (kindOf(child) != Kind::Row || (flags & (SELFLAG_ADDSELECTION | SELFLAG_REMOVESELECTION)) != 0 ||
         (flags & (SELFLAG_TAKEFOCUS | SELFLAG_TAKESELECTION | SELFLAG_EXTENDSELECTION)) == 0) {
@@ -412,8 +420,8 @@ HRESULT GridAccessible::accLocation(long* left, long* top, long* width, long* he
         return E_POINTER;
     }
     *left = *top = *width = *height = 0;
-    if (grid_ == nullptr) {
-        return RPC_E_DISCONNECTED;
+    if (const HRESULT refused = refusal(); refused != S_OK) {
+        return refused;
     }
     const DpiScale scale = grid_->scale();
     RECT box{};
@@ -458,8 +466,8 @@ HRESULT GridAccessible::accNavigate(long direction, VARIANT start, VARIANT* end)
         return E_POINTER;
     }
     ::VariantInit(end);
-    if (grid_ == nullptr) {
-        return RPC_E_DISCONNECTED;
+    if (const HRESULT refused = refusal(); refused != S_OK) {
+        return refused;
     }
     const Kind kind = kindOf(start);
     if (kind == Kind::None) {
@@ -485,8 +493,8 @@ HRESULT GridAccessible::accHitTest(long x, long y, VARIANT* child) {
         return E_POINTER;
     }
     ::VariantInit(child);
-    if (grid_ == nullptr) {
-        return RPC_E_DISCONNECTED;
+    if (const HRESULT refused = refusal(); refused != S_OK) {
+        return refused;
     }
     POINT at{x, y};
     ::ScreenToClient(grid_->handle(), &at);

@@ -14,7 +14,9 @@ class StringGrid;
 // whose children are first the header's captions, as column headers, then
 // one row per data row, named by its cells in column order. Rows are
 // simple elements: child ID kColumnCount + grid row. A client may hold the
-// object past the grid: once detached it answers nothing.
+// object past the grid: once detached it answers nothing. It answers on the
+// window's thread only: the program's thread is a single-threaded
+// apartment, so calls from other processes come through its message loop.
 class GridAccessible final : public IAccessible {
 public:
     explicit GridAccessible(StringGrid& grid);
@@ -73,8 +75,12 @@ private:
     enum class Kind { Table, Header, Row, None };
     Kind kindOf(const VARIANT& child) const;
     long childCount() const;
+    // Why a call is not answered: the grid is gone, or the call came on a
+    // thread other than the window's (S_OK when it is answered).
+    HRESULT refusal() const;
 
     StringGrid* grid_;
+    DWORD thread_;
     LONG references_ = 1;
 };
 
