@@ -388,6 +388,9 @@ private slots:
         QFETCH(Road, road);
         QFETCH(int, listed);
         TestForm test;
+        // A window manager frames the window before it activates it: a grab
+        // taken earlier may read the frame being put round it.
+        QVERIFY(QTest::qWaitForWindowActive(test.form.get()));
         if (const QByteArray ratio = qgetenv("TERVANE_EXPECTED_PIXEL_RATIO"); !ratio.isEmpty()) {
             QCOMPARE(test.form->devicePixelRatioF(), ratio.toDouble());
         }
