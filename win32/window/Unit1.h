@@ -106,7 +106,6 @@ private:
     // leaves it for popUp to take once the menu has closed. The program ends
     // once: later endings change nothing.
     void end(Ending ending);
-    void takeRoad(Ending ending);
     // A quit that a menu's own loop takes from the queue would be lost.
     static LRESULT CALLBACK menuLoopFilter(int code, WPARAM wParam, LPARAM lParam);
 
