@@ -20,37 +20,20 @@ std::string programPath() {
     return directory + "..\\..\\win32\\window\\tervane.exe";
 }
 
-struct Search {
+// The first visible top-level window of `className` that `process` owns.
+struct VisibleWindowSearch {
     DWORD process;
+    const char* className;
     HWND found = nullptr;
 };
 
-BOOL CALLBACK matchForm(HWND window, LPARAM context) {
-    auto* search = reinterpret_cast<Search*>(context);
+BOOL CALLBACK matchVisibleWindow(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<VisibleWindowSearch*>(context);
     DWORD process = 0;
     char className[16] = {};
     ::GetWindowThreadProcessId(window, &process);
     ::GetClassNameA(window, className, sizeof(className));
-    // Shown only once built whole, grid and all.
-    if (process == search->process && std::string(className) == "TForm1" && ::IsWindowVisible(window)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-struct MenuSearch {
-    DWORD process;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK matchOpenMenu(HWND window, LPARAM context) {
-    auto* search = reinterpret_cast<MenuSearch*>(context);
-    DWORD process = 0;
-    char className[16] = {};
-    ::GetWindowThreadProcessId(window, &process);
-    ::GetClassNameA(window, className, sizeof(className));
-    if (process == search->process && std::string(className) == "#32768" && ::IsWindowVisible(window)) {
+    if (process == search->process && std::string(className) == search->className && ::IsWindowVisible(window)) {
         search->found = window;
         return FALSE;
     }
@@ -87,26 +70,11 @@ public:
     HANDLE handle() const { return info_.hProcess; }
     DWORD id() const { return info_.dwProcessId; }
 
-    HWND window() const {
-        Search search{info_.dwProcessId};
-        for (int i = 0; i < 1000 && search.found == nullptr; ++i) {
-            ::EnumWindows(&matchForm, reinterpret_cast<LPARAM>(&search));
-            ::Sleep(10);
-        }
-        return search.found;
-    }
+    // The form, shown only once built whole, grid and all.
+    HWND window() const { return visibleWindow("TForm1", 10000); }
 
     // The program's open menu, waited for up to `waitMs`; null when none opens.
-    HWND openMenu(int waitMs) const {
-        MenuSearch search{info_.dwProcessId};
-        for (int waited = 0;; waited += 10) {
-            ::EnumWindows(&matchOpenMenu, reinterpret_cast<LPARAM>(&search));
-            if (search.found != nullptr || waited >= waitMs) {
-                return search.found;
-            }
-            ::Sleep(10);
-        }
-    }
+    HWND openMenu(int waitMs) const { return visibleWindow("#32768", waitMs); }
 
     // Reads a cell through memory lent inside the program, as a screen
     // reader does with a list view of another process.
@@ -137,6 +105,19 @@ public:
     }
 
 private:
+    // A visible window of the program's of `className`, waited for up to
+    // `waitMs`; null when none shows.
+    HWND visibleWindow(const char* className, int waitMs) const {
+        VisibleWindowSearch search{info_.dwProcessId, className};
+        for (int waited = 0;; waited += 10) {
+            ::EnumWindows(&matchVisibleWindow, reinterpret_cast<LPARAM>(&search));
+            if (search.found != nullptr || waited >= waitMs) {
+                return search.found;
+            }
+            ::Sleep(10);
+        }
+    }
+
     PROCESS_INFORMATION info_{};
     bool started_ = false;
 };
