@@ -96,16 +96,6 @@ protected:
         }
         form->Timer1Timer(nullptr);
     }
-    std::u16string wideText(int item, int column) const {
-        wchar_t buffer[64] = {};
-        LVITEMW request{};
-        request.iSubItem = column;
-        request.pszText = buffer;
-        request.cchTextMax = static_cast<int>(std::size(buffer));
-        const auto length = ::SendMessageW(gridWindow(), LVM_GETITEMTEXTW, static_cast<WPARAM>(item),
-                                           reinterpret_cast<LPARAM>(&request));
-        return utf16(std::wstring(buffer, static_cast<std::size_t>(length)));
-    }
 
     ListedSnapshotSource* listed = nullptr;
 };
@@ -127,7 +117,7 @@ TEST_F(DisplayTextWindowTest, AnswersTheShownTextInWideAndInAnsi) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         const int row = grid().rowOfId(static_cast<std::uint32_t>(100 + i));
         ASSERT_GT(row, 0);
-        EXPECT_EQ(visible(wideText(row - 1, kColumnProgram)), visible(names[i].shown));
+        EXPECT_EQ(visible(grid().wideText(row - 1, kColumnProgram)), visible(names[i].shown));
         std::string ansi;
         if (inAnsiCodePage(names[i].shown, ansi)) {
             ++inAnsi;
@@ -135,7 +125,7 @@ TEST_F(DisplayTextWindowTest, AnswersTheShownTextInWideAndInAnsi) {
         }
     }
     ASSERT_GT(inAnsi, 0) << "code page " << ::GetACP();
-    EXPECT_EQ(visible(wideText(0, kColumnId)), "100");
+    EXPECT_EQ(visible(grid().wideText(0, kColumnId)), "100");
     wchar_t header[16] = {};
     LVCOLUMNW request{};
     request.mask = LVCF_TEXT;

@@ -70,19 +70,7 @@ private:
     std::vector<std::wstring> copies_;
 };
 
-class ProgramNamesTest : public WindowTest {
-protected:
-    std::u16string wideText(int item, int column) const {
-        wchar_t buffer[64] = {};
-        LVITEMW request{};
-        request.iSubItem = column;
-        request.pszText = buffer;
-        request.cchTextMax = static_cast<int>(std::size(buffer));
-        const auto length = ::SendMessageW(gridWindow(), LVM_GETITEMTEXTW, static_cast<WPARAM>(item),
-                                           reinterpret_cast<LPARAM>(&request));
-        return {buffer, buffer + length};
-    }
-};
+class ProgramNamesTest : public WindowTest {};
 
 TEST_F(ProgramNamesTest, ListsEachNameExactlyAndHidesOneAtATime) {
     std::set<std::u16string_view> distinct;
@@ -107,7 +95,7 @@ TEST_F(ProgramNamesTest, ListsEachNameExactlyAndHidesOneAtATime) {
         ASSERT_GT(row, 0) << visible(kProgramNames[i].fileName);
         EXPECT_EQ(form->sgProcs->cell(kColumnProgram, row), win32::bytesFromWide(kProgramNames[i].fileName))
             << visible(kProgramNames[i].fileName);
-        EXPECT_EQ(visible(wideText(row - 1, kColumnProgram)), visible(kProgramNames[i].shown));
+        EXPECT_EQ(visible(grid().wideText(row - 1, kColumnProgram)), visible(kProgramNames[i].shown));
     }
 
     // Hidden one at a time: the chosen row goes, every other stays.

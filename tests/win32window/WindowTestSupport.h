@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -126,6 +127,17 @@ public:
         const auto length =
             ::SendMessageA(grid_, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&request));
         return std::string(buffer, static_cast<std::size_t>(length));
+    }
+    // The same text through the wide message: UTF-16, exactly as shown.
+    std::u16string wideText(int item, int column) const {
+        wchar_t buffer[260] = {};
+        LVITEMW request{};
+        request.iSubItem = column;
+        request.pszText = buffer;
+        request.cchTextMax = static_cast<int>(std::size(buffer));
+        const auto length =
+            ::SendMessageW(grid_, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&request));
+        return {buffer, buffer + length};
     }
     std::string header(int column) const {
         char buffer[64] = {};
