@@ -1,7 +1,8 @@
 // displayTextFromUtf8 over any bytes, as a process may name itself: what it
 // shows is well-formed UTF-16 in which nothing that draws nothing or
-// reorders text is left, every printable ASCII byte shows as itself, and the
-// rule applied again changes nothing.
+// reorders text is left, no blank starts or ends it, every printable ASCII
+// byte but the space shows as itself (a space at either end shows as
+// U+FFFD), and the rule applied again changes nothing.
 #include "fuzz/FuzzTarget.h"
 #include "monitor/DisplayText.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 using tervane::displayTextFromUtf16;
 using tervane::displayTextFromUtf8;
+using tervane::isBlank;
 using tervane::showsAsReplacement;
 using tervane::fuzz::ExactCopy;
 
@@ -46,10 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(!isLowSurrogate(unit));
         }
         FUZZ_CHECK(codePoint == kReplacement || !showsAsReplacement(codePoint));
+        FUZZ_CHECK(!isBlank(codePoint) || (i > 0 && i + 1 < shown.size()));
         if (codePoint >= 0x20 && codePoint < 0x7F) {
             ++asciiOut[codePoint];
         }
     }
+    FUZZ_CHECK(asciiOut[' '] <= asciiIn[' ']);
+    asciiIn[' '] = asciiOut[' '] = 0;
     FUZZ_CHECK(asciiIn == asciiOut);
     FUZZ_CHECK(shown.size() <= std::max<std::size_t>(size, 1) * 2);
     FUZZ_CHECK(displayTextFromUtf16(shown) == shown);

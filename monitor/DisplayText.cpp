@@ -3,6 +3,8 @@
 #include "DisplayTextTable.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 namespace tervane {
 namespace {
@@ -55,15 +57,32 @@ constexpr Sequence sequenceLedBy(unsigned char lead) {
     return {0, 0, 0};
 }
 
-}  // namespace
-
-bool showsAsReplacement(char32_t codePoint) {
-    const auto& table = display_text::kShownAsReplacement;
+template <std::size_t N>
+bool inTable(const std::array<display_text::CodePointRange, N>& table, char32_t codePoint) {
     // The first range whose end is at or past the code point.
     const auto* range = std::lower_bound(table.begin(), table.end(), codePoint,
                                          [](const display_text::CodePointRange& r, char32_t c) { return r.last < c; });
     return range != table.end() && range->first <= codePoint;
 }
+
+// Every blank is one UTF-16 unit, so the ends of the shown text are read
+// unit by unit. A blank that shows as U+FFFD anyway (a tab, a line
+// separator) ends the run: the blank beside it no longer ends the text.
+void replaceBlankEnds(std::u16string& shown) {
+    std::size_t first = 0;
+    while (first < shown.size() && isBlank(shown[first])) {
+        shown[first++] = kReplacement;
+    }
+    for (std::size_t last = shown.size(); last > first && isBlank(shown[last - 1]); --last) {
+        shown[last - 1] = kReplacement;
+    }
+}
+
+}  // namespace
+
+bool showsAsReplacement(char32_t codePoint) { return inTable(display_text::kShownAsReplacement, codePoint); }
+
+bool isBlank(char32_t codePoint) { return inTable(display_text::kBlank, codePoint); }
 
 std::u16string displayTextFromUtf8(std::string_view bytes) {
     std::u16string text;
@@ -104,6 +123,7 @@ std::u16string displayTextFromUtf8(std::string_view bytes) {
         }
         at = next;
     }
+    replaceBlankEnds(text);
     return text;
 }
 
@@ -123,6 +143,7 @@ std::u16string displayTextFromUtf16(std::u16string_view text) {
             appendUtf16(shown, unit);
         }
     }
+    replaceBlankEnds(shown);
     return shown;
 }
 

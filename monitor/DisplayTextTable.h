@@ -46,6 +46,21 @@ inline constexpr std::array<CodePointRange, 27> kShownAsReplacement{{
     {0x1D173, 0x1D17A},
     {0xE0000, 0xE0FFF},
 }};
+
+// White_Space and the Braille blank, in order.
+inline constexpr std::array<CodePointRange, 11> kBlank{{
+    {0x0009, 0x000D},
+    {0x0020, 0x0020},
+    {0x0085, 0x0085},
+    {0x00A0, 0x00A0},
+    {0x1680, 0x1680},
+    {0x2000, 0x200A},
+    {0x2028, 0x2029},
+    {0x202F, 0x202F},
+    {0x205F, 0x205F},
+    {0x2800, 0x2800},
+    {0x3000, 0x3000},
+}};
 // clang-format on
 
 }  // namespace tervane::display_text

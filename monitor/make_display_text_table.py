@@ -13,6 +13,10 @@ for another name:
     Hangul fillers, the Khmer inherent vowels, reserved ignorable ranges);
   - Variation_Selector (U+180B-180D, 180F, FE00-FE0F, E0100-E01EF).
 
+A second table holds the blanks, which show as U+FFFD only at either end of
+a name, where nothing beside them shows that they are there: White_Space
+and U+2800 (the Braille blank, a symbol that draws no dot).
+
     python3 monitor/make_display_text_table.py [UCD_DIR] > monitor/DisplayTextTable.h
 """
 import os
@@ -23,6 +27,7 @@ CATEGORIES = {"Cc", "Cf", "Zl", "Zp"}
 # Hangul fillers draw as nothing; Default_Ignorable_Code_Point holds them
 # today, and they stay in whatever a later version says.
 HANGUL_FILLERS = [0x115F, 0x1160, 0x3164, 0xFFA0]
+BRAILLE_BLANK = 0x2800
 
 
 def version_of(path):
@@ -91,6 +96,7 @@ def main():
     points |= with_property(proplist, "Variation_Selector")
     points |= set(HANGUL_FILLERS)
     table = ranges(points)
+    blanks = ranges(with_property(proplist, "White_Space") | {BRAILLE_BLANK})
 
     out = sys.stdout
     out.write("// Written by make_display_text_table.py from the Unicode Character Database\n")
@@ -104,6 +110,11 @@ def main():
     out.write("// clang-format off\n")
     out.write(f"inline constexpr std::array<CodePointRange, {len(table)}> kShownAsReplacement{{{{\n")
     for first, last in table:
+        out.write(f"    {{0x{first:04X}, 0x{last:04X}}},\n")
+    out.write("}};\n\n")
+    out.write("// White_Space and the Braille blank, in order.\n")
+    out.write(f"inline constexpr std::array<CodePointRange, {len(blanks)}> kBlank{{{{\n")
+    for first, last in blanks:
         out.write(f"    {{0x{first:04X}, 0x{last:04X}}},\n")
     out.write("}};\n// clang-format on\n\n}  // namespace tervane::display_text\n")
 

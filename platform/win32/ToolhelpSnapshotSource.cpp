@@ -1,27 +1,28 @@
 #include "ToolhelpSnapshotSource.h"
 
-// szExeFile is read as ANSI text whatever character set the build defaults to.
-#undef UNICODE
-#undef _UNICODE
 // windows.h first: tlhelp32.h uses its types.
 #include <windows.h>
 
 #include <tlhelp32.h>
 
 #include "FileTime.h"
+#include "WideNames.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <string_view>
 #include <utility>
 
 namespace tervane::win32 {
 namespace {
 
-// The ANSI process entry is 296 bytes on 32-bit Windows. On 64-bit Windows
-// th32DefaultHeapID is a pointer-sized field aligned to 8, which makes 304.
-constexpr std::size_t kProcessEntryBytes = sizeof(void*) == 4 ? 296 : 304;
-static_assert(sizeof(PROCESSENTRY32) == kProcessEntryBytes, "unexpected layout of the ANSI process entry");
+// The wide process entry is 556 bytes on 32-bit Windows. On 64-bit Windows
+// th32DefaultHeapID is a pointer-sized field aligned to 8, which makes 568.
+constexpr std::size_t kProcessEntryBytes = sizeof(void*) == 4 ? 556 : 568;
+static_assert(sizeof(PROCESSENTRY32W) == kProcessEntryBytes, "unexpected layout of the wide process entry");
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "a Windows name is UTF-16");
 
 struct HandleCloser {
     void operator()(HANDLE handle) const { ::CloseHandle(handle); }
@@ -35,11 +36,11 @@ public:
     }
 
     bool first(ProcessEntry& entry) override {
-        return ::Process32First(snapshot_.get(), &record_) != FALSE && copyTo(entry);
+        return ::Process32FirstW(snapshot_.get(), &record_) != FALSE && copyTo(entry);
     }
 
     bool next(ProcessEntry& entry) override {
-        return ::Process32Next(snapshot_.get(), &record_) != FALSE && copyTo(entry);
+        return ::Process32NextW(snapshot_.get(), &record_) != FALSE && copyTo(entry);
     }
 
 private:
@@ -47,9 +48,11 @@ private:
         entry.processId = record_.th32ProcessID;
         entry.parentProcessId = record_.th32ParentProcessID;
         entry.threadCount = record_.cntThreads;
-        // Zero-terminated, but never read past the field.
-        const std::string_view field(record_.szExeFile, sizeof(record_.szExeFile));
-        entry.exeFile.assign(field.substr(0, field.find('\0')));
+        // Zero-terminated, but never read past the field. The name is kept
+        // as its exact UTF-16 text, in bytes (WideNames.h).
+        const std::wstring_view field(record_.szExeFile, std::size(record_.szExeFile));
+        const std::wstring_view name = field.substr(0, field.find(L'\0'));
+        entry.exeFile = bytesFromWide(std::u16string(name.begin(), name.end()));
         // Opening every process for its creation time would cost more than
         // the walk: it is read for the processes the user chooses.
         entry.startTime.reset();
@@ -60,7 +63,7 @@ private:
     UniqueHandle snapshot_;
     std::uint64_t takenAt_;
     // One record for the whole walk, as every request overwrites it.
-    PROCESSENTRY32 record_{};
+    PROCESSENTRY32W record_{};
 };
 
 }  // namespace

@@ -5,8 +5,9 @@
 namespace tervane::win32 {
 
 // Lists processes from a ToolHelp snapshot (CreateToolhelp32Snapshot with
-// TH32CS_SNAPPROCESS), walked with Process32First and Process32Next over one
-// ANSI PROCESSENTRY32. The snapshot handle is closed when the snapshot object
+// TH32CS_SNAPPROCESS), walked with Process32FirstW and Process32NextW over
+// one PROCESSENTRY32W: each name is its exact UTF-16 text, kept as bytes by
+// bytesFromWide (WideNames.h). The snapshot handle is closed when the snapshot object
 // goes, also when the walk is left by an exception. No process is opened:
 // each entry carries, instead of a creation time, the system time read just
 // before the snapshot (ProcessEntry::listedAt).

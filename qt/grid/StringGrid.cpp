@@ -137,7 +137,21 @@ void StringGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bott
 }
 
 void StringGrid::paintEvent(QPaintEvent* event) {
-    QTableView::paintEvent(event);
+    // The view draws each column's line down a rectangle of the region from
+    // its top pixel to its bottom one: down a rectangle one pixel high, none,
+    // and the background shows there. A region splits into such thin
+    // rectangles where the edges of the areas asked for lie a pixel apart.
+    // The view is handed whole rows across it instead; what it draws stays
+    // clipped to the region asked for.
+    const int offset = verticalHeader()->offset();
+    QRegion wholeRows;
+    for (const QRect& asked : event->region()) {
+        const int firstRow = (asked.top() + offset) / kRowPitch;
+        const int lastRow = (asked.bottom() + offset) / kRowPitch;
+        wholeRows += QRect(0, firstRow * kRowPitch - offset, viewport()->width(), (lastRow - firstRow + 1) * kRowPitch);
+    }
+    QPaintEvent rows(wholeRows);
+    QTableView::paintEvent(&rows);
     // Every change of a row in view asked for its part of the viewport, and
     // one paint draws all that was asked: the rows on screen are current.
     framePending_ = false;

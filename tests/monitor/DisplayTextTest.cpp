@@ -10,8 +10,10 @@
 namespace tervane {
 namespace {
 
+using testing::BlankCase;
 using testing::CodePointCase;
 using testing::DisplayTextCase;
+using testing::kBlankCases;
 using testing::kCodePointCases;
 using testing::kDisplayTextCases;
 using testing::NameCaseByWhat;
@@ -45,6 +47,26 @@ TEST_P(DisplayTextOfCodePointsTest, ShowsEachAsItselfOrAsTheReplacement) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, DisplayTextOfCodePointsTest, ::testing::ValuesIn(kCodePointCases), NameCaseByWhat());
+
+class DisplayTextOfBlanksTest : public ::testing::TestWithParam<BlankCase> {};
+
+// Every code point of the range at the start and at the end of a name, from
+// UTF-8 and from UTF-16: a blank there shows as U+FFFD, as does what shows
+// as U+FFFD anywhere.
+TEST_P(DisplayTextOfBlanksTest, ShowsABlankAtEitherEndAsTheReplacement) {
+    const BlankCase& c = GetParam();
+    for (char32_t point = c.first; point <= c.last; ++point) {
+        SCOPED_TRACE(::testing::Message() << "U+" << std::hex << std::uppercase << static_cast<unsigned>(point));
+        EXPECT_EQ(isBlank(point), c.blank);
+        const std::u16string end = c.blank || showsAsReplacement(point) ? u"\uFFFD" : utf16Of(point);
+        EXPECT_EQ(visible(displayTextFromUtf8(utf8Of(point) + "a")), visible(end + u"a"));
+        EXPECT_EQ(visible(displayTextFromUtf8("a" + utf8Of(point))), visible(u"a" + end));
+        EXPECT_EQ(visible(displayTextFromUtf16(utf16Of(point) + u"a")), visible(end + u"a"));
+        EXPECT_EQ(visible(displayTextFromUtf16(u"a" + utf16Of(point))), visible(u"a" + end));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, DisplayTextOfBlanksTest, ::testing::ValuesIn(kBlankCases), NameCaseByWhat());
 
 // A surrogate without its other half is no character at all.
 TEST(DisplayTextOfUtf16Test, ShowsAnUnpairedSurrogateAsTheReplacement) {

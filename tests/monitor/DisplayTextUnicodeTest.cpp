@@ -1,4 +1,4 @@
-// The table of characters shown as U+FFFD against two sources of its own:
+// The tables of characters shown as U+FFFD against two sources of their own:
 // ICU's properties and Qt's categories, over every code point, so that a
 // table made from other data, or edited by hand, cannot pass unseen.
 #include "monitor/DisplayText.h"
@@ -79,6 +79,18 @@ TEST(DisplayTextUnicodeTest, TheTableAgreesWithIcuOnEveryCodePoint) {
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
         if (inBothVersions(c) && showsAsReplacement(c) != icuShowsAsReplacement(c)) {
             differences.add(c, showsAsReplacement(c));
+        }
+    }
+    EXPECT_EQ(differences.count(), 0) << differences.text();
+}
+
+// The blanks: ICU's White_Space and the Braille blank.
+TEST(DisplayTextUnicodeTest, TheBlanksAgreeWithIcuOnEveryCodePoint) {
+    Differences differences;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        const bool icuBlank = u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) || c == 0x2800;
+        if (inBothVersions(c) && isBlank(c) != icuBlank) {
+            differences.add(c, isBlank(c));
         }
     }
     EXPECT_EQ(differences.count(), 0) << differences.text();

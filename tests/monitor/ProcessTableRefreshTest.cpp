@@ -20,7 +20,7 @@ using testing::RecordingGrid;
 using Row = RecordingGrid::Row;
 
 // The Win32 form of names: full paths with backslashes.
-constexpr ExecutableNameRule kBackslashRule{'\\', false, nullptr};
+constexpr ExecutableNameRule kBackslashRule{'\\', false};
 
 class ProcessTableRefreshTest : public ::testing::Test {
 protected:

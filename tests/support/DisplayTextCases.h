@@ -20,6 +20,23 @@ struct DisplayTextCase {
 inline constexpr DisplayTextCase kDisplayTextCases[] = {
     {"plain", "bash", u"bash"},
     {"letters beyond ASCII", "gr\xc3\xbc\xc3\x9f dich", u"gr\u00fc\u00df dich"},
+    // A blank at either end draws as nothing: "NAME " would look like "NAME".
+    // Blanks inside a name stay.
+    {"space inside stays", "Web Content", u"Web Content"},
+    {"trailing space", "Web Content ", u"Web Content\uFFFD"},
+    {"leading space", " sshd", u"\uFFFDsshd"},
+    {"spaces at both ends", "  sshd  ", u"\uFFFD\uFFFDsshd\uFFFD\uFFFD"},
+    {"no-break space inside stays", "NA\xc2\xa0ME", u"NA\u00a0ME"},
+    {"no-break space at the end", "NAME\xc2\xa0", u"NAME\uFFFD"},
+    {"ideographic space inside stays", "\xe4\xbb\xbb\xe3\x80\x80\xe5\x8a\xa1", u"\u4efb\u3000\u52a1"},
+    {"ideographic space at the end", "NAME\xe3\x80\x80", u"NAME\uFFFD"},
+    {"Braille blank inside stays", "NA\xe2\xa0\x80ME", u"NA\u2800ME"},
+    {"Braille blank at the end", "NAME\xe2\xa0\x80", u"NAME\uFFFD"},
+    {"en space at the start", "\xe2\x80\x82NAME", u"\uFFFDNAME"},
+    {"blanks only", "   ", u"\uFFFD\uFFFD\uFFFD"},
+    {"mixed blanks only", " \xc2\xa0\xe3\x80\x80\xe2\xa0\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    // The tab shows as U+FFFD anyway, and the space before it no longer ends the name.
+    {"space before a tab at the end", "NAME \t", u"NAME \uFFFD"},
     {"parentheses and fake fields", ") S 1 1 1 1 1 1", u") S 1 1 1 1 1 1"},
     // A task name is never a path: this is not sshd.
     {"name that looks like a path", "/bin/sshd", u"/bin/sshd"},
@@ -152,6 +169,38 @@ inline constexpr CodePointCase kCodePointCases[] = {
     {"emoji", 0x1F300, 0x1F64F, false},
     {"tags", 0xE0000, 0xE007F, true},
     {"variation selectors supplement", 0xE0100, 0xE01EF, true},
+};
+
+// Code points, a range at a time, and whether each is a blank: shown as
+// U+FFFD where it starts or ends a name. Blanks lie next to what stays.
+struct BlankCase {
+    const char* what;
+    char32_t first;
+    char32_t last;
+    bool blank;
+};
+
+inline constexpr BlankCase kBlankCases[] = {
+    {"tab to carriage return", 0x0009, 0x000D, true},
+    {"space", 0x0020, 0x0020, true},
+    {"printable ASCII after the space", 0x0021, 0x007E, false},
+    {"next line", 0x0085, 0x0085, true},
+    {"no-break space", 0x00A0, 0x00A0, true},
+    {"Latin-1 after the no-break space", 0x00A1, 0x00FF, false},
+    {"Ogham space mark", 0x1680, 0x1680, true},
+    {"Ogham letters", 0x1681, 0x169A, false},
+    {"spaces", 0x2000, 0x200A, true},
+    {"zero-width characters, marks, dashes and quotation marks", 0x200B, 0x2027, false},
+    {"line and paragraph separators", 0x2028, 0x2029, true},
+    {"embeddings and overrides", 0x202A, 0x202E, false},
+    {"narrow no-break space", 0x202F, 0x202F, true},
+    {"punctuation before the mathematical space", 0x2030, 0x205E, false},
+    {"medium mathematical space", 0x205F, 0x205F, true},
+    {"arrows before the Braille blank", 0x27F0, 0x27FF, false},
+    {"Braille blank", 0x2800, 0x2800, true},
+    {"Braille patterns", 0x2801, 0x28FF, false},
+    {"ideographic space", 0x3000, 0x3000, true},
+    {"CJK punctuation", 0x3001, 0x303F, false},
 };
 
 // Code point `c` as UTF-8 and as UTF-16.

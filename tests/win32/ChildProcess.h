@@ -6,38 +6,46 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tervane::testing {
 
 inline constexpr char kChildFileName[] = "sleeping_child.exe";
 
-// The full path of the child program, which is built beside the tests.
-inline std::string childProgramPath() {
-    char path[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string directory(path, length);
-    directory.erase(directory.find_last_of("\\/") + 1);
-    return directory + kChildFileName;
+// The directory of this test's program, where the child program is built.
+inline std::wstring testDirectory() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring directory(path, length);
+    directory.erase(directory.find_last_of(L"\\/") + 1);
+    return directory;
+}
+
+// The full path of the child program.
+inline std::wstring childProgramPath() {
+    const std::string_view name(kChildFileName);
+    return testDirectory() + std::wstring(name.begin(), name.end());
 }
 
 // A child process of this test with 1 + extraThreads threads, all running
-// once the constructor returns. The destructor ends it if it still runs; it
+// once the constructor returns, started from `program` (a copy of the child
+// program under another name, say). The destructor ends it if it still runs; it
 // is only ever reached through its own handle, which pins its identifier.
 class ChildProcess {
 public:
-    explicit ChildProcess(unsigned extraThreads) {
+    explicit ChildProcess(unsigned extraThreads, const std::wstring& program = childProgramPath()) {
         SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
         const HANDLE ready = ::CreateEventA(&inheritable, TRUE, FALSE, nullptr);
         HANDLE self = nullptr;
         ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentProcess(), ::GetCurrentProcess(), &self, SYNCHRONIZE, TRUE,
                           0);
-        std::string commandLine = std::string("\"") + childProgramPath() + "\" " + std::to_string(extraThreads) + " " +
-                                  std::to_string(reinterpret_cast<std::uintptr_t>(ready)) + " " +
-                                  std::to_string(reinterpret_cast<std::uintptr_t>(self));
-        STARTUPINFOA startup{};
+        std::wstring commandLine = L"\"" + program + L"\" " + std::to_wstring(extraThreads) + L" " +
+                                   std::to_wstring(reinterpret_cast<std::uintptr_t>(ready)) + L" " +
+                                   std::to_wstring(reinterpret_cast<std::uintptr_t>(self));
+        STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
-        started_ = ::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                    &info_) != FALSE;
+        started_ = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                    &startup, &info_) != FALSE;
         startError_ = started_ ? 0 : ::GetLastError();
         if (started_) {
             // A bound only against a child that never comes up.

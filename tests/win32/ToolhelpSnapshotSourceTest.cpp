@@ -1,8 +1,8 @@
 #include "platform/win32/ToolhelpSnapshotSource.h"
 
 #include "monitor/ProcessTableRefresh.h"
-#include "platform/win32/AnsiTextRules.h"
 #include "platform/win32/FileTime.h"
+#include "platform/win32/WideNames.h"
 #include "tests/fakes/RecordingGrid.h"
 #include "tests/win32/ChildProcess.h"
 #include "tests/win32/HandleLeakProbe.h"
@@ -46,7 +46,7 @@ TEST_P(ToolhelpChildTest, ListsAChildWithItsParentNameAndThreads) {
     EXPECT_EQ(entry->startTime, std::nullopt);
     EXPECT_GE(entry->listedAt, before);
     EXPECT_LE(entry->listedAt, after);
-    EXPECT_TRUE(ansiNamesEqualIgnoringCase(removeDirectory(entry->exeFile, kWin32ExecutableNameRule), kChildFileName))
+    EXPECT_TRUE(wideNamesEqualIgnoringCase(removeDirectory(entry->exeFile, kWin32ExecutableNameRule), kChildFileName))
         << entry->exeFile;
 }
 
@@ -74,7 +74,7 @@ TEST(ToolhelpSnapshotSourceTest, ARefreshHidesAChildByItsNameInAnyCase) {
     };
     ToolhelpSnapshotSource source;
     RecordingGrid grid;
-    HiddenNameList hidden(&ansiNamesEqualIgnoringCase);
+    HiddenNameList hidden(&wideNamesEqualIgnoringCase);
 
     refreshProcessTable(source, grid, hidden, kWin32ExecutableNameRule);
     EXPECT_TRUE(listsChild(grid));

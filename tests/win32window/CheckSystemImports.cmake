@@ -2,7 +2,7 @@
 # Fails when the program imports a DLL that Windows does not ship: the C++
 # runtime, libgcc and winpthreads must be linked in.
 cmake_policy(SET CMP0057 NEW)
-set(system_dlls kernel32.dll user32.dll gdi32.dll comctl32.dll msvcrt.dll)
+set(system_dlls kernel32.dll user32.dll gdi32.dll comctl32.dll msvcrt.dll ole32.dll oleacc.dll oleaut32.dll)
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "objdump -p ${PROGRAM} failed")

@@ -52,6 +52,7 @@ endif()
 # One function a line, so that a diagnostic's line number names it.
 set(probe "#include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 #include <tlhelp32.h>
 #include <ctype.h>
 #include <errno.h>

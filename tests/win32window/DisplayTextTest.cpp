@@ -1,9 +1,8 @@
-// The text the native grid shows for a name's bytes: the ANSI code page's
-// mapping, then the rule both windows follow. Checked on the mapping with
-// explicit code pages, on what the grid answers screen readers, and on what
-// it draws.
+// The text the native grid shows for a name's bytes: the UTF-16 text they
+// keep, then the rule both windows follow. Checked on the cells' text, on
+// what the grid answers screen readers, and on what it draws.
 #include "WindowTestSupport.h"
-#include "platform/win32/AnsiTextRules.h"
+#include "platform/win32/WideNames.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/DisplayTextCases.h"
 #include "win32/grid/CellText.h"
@@ -18,71 +17,23 @@ namespace {
 
 std::u16string utf16(const std::wstring& text) { return {text.begin(), text.end()}; }
 
-// Bytes of a code page and the text their cell shows: the code page's own
-// marks, joiners and controls go, its letters stay.
-struct CodePageCase {
-    const char* what;
-    UINT codePage;
-    std::string_view bytes;
-    std::u16string_view shown;
-};
-
-constexpr CodePageCase kCodePageCases[] = {
-    // 0xFD and 0xFE are U+200E and U+200F, which reorder what follows them.
-    {"Hebrew directional marks", 1255,
-     "a\xfd"
-     "b\xfe"
-     "c",
-     u"a\uFFFDb\uFFFDc"},
-    {"Hebrew letters", 1255, "\xf9\xf9\xe4 1", u"\u05e9\u05e9\u05d4 1"},
-    // 0x9D and 0x9E are the zero-width non-joiner and joiner.
-    {"Arabic joiners and directional marks", 1256,
-     "s\x9ds\x9eh\xfd"
-     "d\xfe",
-     u"s\uFFFDs\uFFFDh\uFFFDd\uFFFD"},
-    {"Arabic letters", 1256, "\xc7\xe1", u"\u0627\u0644"},
-    {"Western soft hyphen", 1252, "ss\xadhd", u"ss\uFFFDhd"},
-    {"Western letters", 1252, "caf\xe9", u"caf\u00e9"},
-    {"Western controls", 1252,
-     "a\x01\x1f\x7f"
-     "b",
-     u"a\uFFFD\uFFFD\uFFFDb"},
-    // Bytes the code page leaves undefined map to the C1 controls.
-    {"Western bytes without a character", 1252,
-     "a\x81\x8d\x8f\x90\x9d"
-     "b",
-     u"a\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDb"},
-    {"Japanese double-byte letters", 932, "\x83\x65\x83\x58\x83\x67", u"\u30c6\u30b9\u30c8"},
-};
-
-class CellTextOfCodePageTest : public ::testing::TestWithParam<CodePageCase> {};
-
-TEST_P(CellTextOfCodePageTest, ShowsTheCodePagesCharactersByTheRule) {
-    const CodePageCase& c = GetParam();
-    ASSERT_TRUE(::IsValidCodePage(c.codePage)) << c.codePage;
-    EXPECT_EQ(visible(utf16(win32::cellText(c.bytes, c.codePage))), visible(c.shown));
-}
-
-INSTANTIATE_TEST_SUITE_P(CodePages, CellTextOfCodePageTest, ::testing::ValuesIn(kCodePageCases), NameCaseByWhat());
-
-// The shared tables through the system's own UTF-8 mapping: every code
-// point of every range, and the names.
+// The shared tables: every code point of every range, and the names.
 class CellTextOfCodePointsTest : public ::testing::TestWithParam<CodePointCase> {};
 
 TEST_P(CellTextOfCodePointsTest, ShowsEachAsItselfOrAsTheReplacement) {
     const CodePointCase& c = GetParam();
     for (char32_t point = c.first; point <= c.last; ++point) {
         const std::u16string shown = u"a" + shownFor(c, point) + u"b";
-        ASSERT_EQ(visible(utf16(win32::cellText("a" + utf8Of(point) + "b", CP_UTF8))), visible(shown))
+        ASSERT_EQ(visible(utf16(win32::cellText("a" + utf8Of(point) + "b"))), visible(shown))
             << "U+" << std::hex << static_cast<unsigned>(point);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, CellTextOfCodePointsTest, ::testing::ValuesIn(kCodePointCases), NameCaseByWhat());
 
-// How many U+FFFD an ill-formed sequence makes is the system's mapping's
-// choice (Wine's makes fewer than the rule's own decoder): a run of them
-// counts as one there.
+// How many U+FFFD an ill-formed sequence makes differs between the bytes
+// of a Windows name, which never hold one, and the kernel's UTF-8: a run of
+// them counts as one there.
 std::u16string replacementRunsAsOne(std::u16string_view text) {
     std::u16string out;
     for (const char16_t unit : text) {
@@ -102,7 +53,7 @@ class CellTextOfUtf8NamesTest : public ::testing::TestWithParam<DisplayTextCase>
 
 TEST_P(CellTextOfUtf8NamesTest, ShowsTheNameAsOneLineOfItsOwn) {
     const DisplayTextCase& c = GetParam();
-    const std::u16string shown = utf16(win32::cellText(c.bytes, CP_UTF8));
+    const std::u16string shown = utf16(win32::cellText(c.bytes));
     if (wellFormedUtf8(c.bytes)) {
         EXPECT_EQ(visible(shown), visible(c.shown));
     } else {
@@ -112,8 +63,8 @@ TEST_P(CellTextOfUtf8NamesTest, ShowsTheNameAsOneLineOfItsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(Names, CellTextOfUtf8NamesTest, ::testing::ValuesIn(kDisplayTextCases), NameCaseByWhat());
 
-// A name the window lists, in the session's ANSI code page, and the text
-// its cell must show.
+// A name the window lists, as the snapshot gives it, and the text its cell
+// must show.
 struct ListedName {
     std::string bytes;
     std::u16string shown;
@@ -131,7 +82,7 @@ bool inAnsiCodePage(const std::u16string& text, std::string& bytes) {
     }
     bytes.assign(static_cast<std::size_t>(size), '\0');
     ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, bytes.data(), size, nullptr, &lost);
-    return !lost && win32::wideFromCodePage(bytes) == wide;
+    return !lost;
 }
 
 class DisplayTextWindowTest : public WindowTest {
@@ -145,46 +96,36 @@ protected:
         }
         tickApplied(*form);
     }
-    std::u16string wideText(int item, int column) const {
-        wchar_t buffer[64] = {};
-        LVITEMW request{};
-        request.iSubItem = column;
-        request.pszText = buffer;
-        request.cchTextMax = static_cast<int>(std::size(buffer));
-        const auto length = ::SendMessageW(gridWindow(), LVM_GETITEMTEXTW, static_cast<WPARAM>(item),
-                                           reinterpret_cast<LPARAM>(&request));
-        return utf16(std::wstring(buffer, static_cast<std::size_t>(length)));
-    }
 
     ListedSnapshotSource* listed = nullptr;
 };
 
-// Every code point of the shared table that the session's code page holds,
-// and the code page cases of that code page, as listed names.
-TEST_F(DisplayTextWindowTest, AnswersTheShownTextInWideAndTheBytesInAnsi) {
+// Every code point of the shared table, first and last of each range, as
+// listed names: the W messages answer the text shown, the A messages the
+// same text in the ANSI code page, where it holds it.
+TEST_F(DisplayTextWindowTest, AnswersTheShownTextInWideAndInAnsi) {
     std::vector<ListedName> names;
     for (const CodePointCase& c : kCodePointCases) {
         for (const char32_t point : {c.first, c.last}) {
-            std::string bytes;
-            if (point != 0 && inAnsiCodePage(u"a" + utf16Of(point) + u"b", bytes)) {
-                names.push_back({bytes, u"a" + shownFor(c, point) + u"b"});
+            if (point != 0) {
+                names.push_back({win32::bytesFromWide(u"a" + utf16Of(point) + u"b"), u"a" + shownFor(c, point) + u"b"});
             }
         }
     }
-    for (const CodePageCase& c : kCodePageCases) {
-        if (c.codePage == ::GetACP()) {
-            names.push_back({std::string(c.bytes), std::u16string(c.shown)});
-        }
-    }
-    ASSERT_FALSE(names.empty()) << "code page " << ::GetACP();
     list(names);
+    int inAnsi = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const int row = grid().rowOfId(static_cast<std::uint32_t>(100 + i));
         ASSERT_GT(row, 0);
-        EXPECT_EQ(visible(wideText(row - 1, kColumnProgram)), visible(names[i].shown)) << "code page " << ::GetACP();
-        EXPECT_EQ(grid().text(row - 1, kColumnProgram), names[i].bytes);
+        EXPECT_EQ(visible(grid().wideText(row - 1, kColumnProgram)), visible(names[i].shown));
+        std::string ansi;
+        if (inAnsiCodePage(names[i].shown, ansi)) {
+            ++inAnsi;
+            EXPECT_EQ(grid().text(row - 1, kColumnProgram), ansi) << visible(names[i].shown);
+        }
     }
-    EXPECT_EQ(visible(wideText(0, kColumnId)), "100");
+    ASSERT_GT(inAnsi, 0) << "code page " << ::GetACP();
+    EXPECT_EQ(visible(grid().wideText(0, kColumnId)), "100");
     wchar_t header[16] = {};
     LVCOLUMNW request{};
     request.mask = LVCF_TEXT;
@@ -213,11 +154,23 @@ std::size_t pixelsDiffering(const std::vector<COLORREF>& a, const std::vector<CO
     return differing + std::max(a.size(), b.size()) - std::min(a.size(), b.size());
 }
 
-// A control character (one in every ANSI code page) draws as U+FFFD: the
-// cell shows exactly what the font draws for "ss\uFFFDhd", which is not
-// what it draws for "sshd".
-TEST_F(DisplayTextWindowTest, DrawsACharacterThatShowsNothingAsTheReplacement) {
-    list({{"first", u"first"}, {"ss\x01hd", u"ss\uFFFDhd"}});
+// A name, the text its cell must draw, and the name it must not look like.
+struct DrawnName {
+    const char* what;
+    std::u16string_view name;
+    std::wstring_view drawn;
+    std::wstring_view lookalike;
+};
+
+void PrintTo(const DrawnName& c, std::ostream* out) { *out << c.what; }
+
+class DrawnNameTest : public DisplayTextWindowTest, public ::testing::WithParamInterface<DrawnName> {};
+
+// The cell shows exactly what the font draws for the shown text, which is
+// not what it draws for the look-alike.
+TEST_P(DrawnNameTest, DrawsTheNameUnlikeItsLookalike) {
+    const DrawnName& c = GetParam();
+    list({{"first", u"first"}, {win32::bytesFromWide(c.name), std::u16string(c.drawn.begin(), c.drawn.end())}});
     const int row = grid().rowOfId(101);
     ASSERT_GT(row, 0);
     const std::vector<int> selected = grid().selectedRows();
@@ -231,7 +184,7 @@ TEST_F(DisplayTextWindowTest, DrawsACharacterThatShowsNothingAsTheReplacement) {
     const HDC screen = ::GetDC(gridWindow());
     const std::vector<COLORREF> shown = pixelsOf(screen, cell);
 
-    // The same cell drawn as the grid draws it, with the text expected.
+    // The same cell drawn as the grid draws it, with the text given.
     const RECT area{0, 0, cell.right - cell.left, cell.bottom - cell.top};
     const HDC canvas = ::CreateCompatibleDC(screen);
     const HBITMAP bitmap = ::CreateCompatibleBitmap(screen, area.right, area.bottom);
@@ -241,22 +194,36 @@ TEST_F(DisplayTextWindowTest, DrawsACharacterThatShowsNothingAsTheReplacement) {
     ::SetBkColor(canvas, ::GetSysColor(COLOR_WINDOW));
     ::SetTextColor(canvas, ::GetSysColor(COLOR_WINDOWTEXT));
     // The grid indents its text by 2 units.
-    auto drawnAs = [&](const std::wstring& text) {
+    auto drawnAs = [&](std::wstring_view text) {
         ::ExtTextOutW(canvas, pixels(left + 2) - cell.left, pixels(top + 2) - cell.top, ETO_OPAQUE | ETO_CLIPPED, &area,
-                      text.c_str(), static_cast<UINT>(text.size()), nullptr);
+                      text.data(), static_cast<UINT>(text.size()), nullptr);
         return pixelsOf(canvas, area);
     };
-    const std::vector<COLORREF> replacement = drawnAs(L"ss\uFFFDhd");
-    const std::vector<COLORREF> bare = drawnAs(L"sshd");
+    const std::vector<COLORREF> expected = drawnAs(c.drawn);
+    const std::vector<COLORREF> lookalike = drawnAs(c.lookalike);
     ::SelectObject(canvas, oldFont);
     ::SelectObject(canvas, oldBitmap);
     ::DeleteObject(bitmap);
     ::DeleteDC(canvas);
     ::ReleaseDC(gridWindow(), screen);
 
-    ASSERT_NE(replacement, bare) << "the font draws U+FFFD as nothing";
-    EXPECT_EQ(pixelsDiffering(shown, replacement), 0);
+    ASSERT_NE(expected, lookalike) << "the font draws U+FFFD as nothing";
+    EXPECT_EQ(pixelsDiffering(shown, expected), 0);
+    EXPECT_NE(pixelsDiffering(shown, lookalike), 0);
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Names, DrawnNameTest, ::testing::Values(
+    DrawnName{"control inside", u"ss\x01hd", L"ss\uFFFDhd", L"sshd"},
+    DrawnName{"zero-width space inside", u"n\u200Bm.exe", L"n\uFFFDm.exe", L"nm.exe"},
+    DrawnName{"trailing space", u"NAME ", L"NAME\uFFFD", L"NAME"},
+    DrawnName{"trailing no-break space", u"NAME\u00A0", L"NAME\uFFFD", L"NAME"},
+    DrawnName{"trailing ideographic space", u"NAME\u3000", L"NAME\uFFFD", L"NAME"},
+    DrawnName{"trailing Braille blank", u"NAME\u2800", L"NAME\uFFFD", L"NAME"},
+    DrawnName{"leading en space", u"\u2002NAME", L"\uFFFDNAME", L"NAME"},
+    DrawnName{"blanks only", u"   ", L"\uFFFD\uFFFD\uFFFD", L""}),
+    NameCaseByWhat());
+// clang-format on
 
 }  // namespace
 }  // namespace tervane::testing

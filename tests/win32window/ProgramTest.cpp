@@ -1,9 +1,13 @@
 // tervane.exe itself, run as an outside program would meet it.
 #include "WindowTestSupport.h"
+#include "controller/FormDescription.h"
 #include "win32/window/SystemFunction.h"
 
+#include <oleacc.h>
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <tuple>
 
 namespace tervane::testing {
 namespace {
@@ -16,18 +20,20 @@ std::string programPath() {
     return directory + "..\\..\\win32\\window\\tervane.exe";
 }
 
-struct Search {
+// The first visible top-level window of `className` that `process` owns.
+struct VisibleWindowSearch {
     DWORD process;
+    const char* className;
     HWND found = nullptr;
 };
 
-BOOL CALLBACK matchForm(HWND window, LPARAM context) {
-    auto* search = reinterpret_cast<Search*>(context);
+BOOL CALLBACK matchVisibleWindow(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<VisibleWindowSearch*>(context);
     DWORD process = 0;
     char className[16] = {};
     ::GetWindowThreadProcessId(window, &process);
     ::GetClassNameA(window, className, sizeof(className));
-    if (process == search->process && std::string(className) == "TForm1") {
+    if (process == search->process && std::string(className) == search->className && ::IsWindowVisible(window)) {
         search->found = window;
         return FALSE;
     }
@@ -64,14 +70,11 @@ public:
     HANDLE handle() const { return info_.hProcess; }
     DWORD id() const { return info_.dwProcessId; }
 
-    HWND window() const {
-        Search search{info_.dwProcessId};
-        for (int i = 0; i < 1000 && search.found == nullptr; ++i) {
-            ::EnumWindows(&matchForm, reinterpret_cast<LPARAM>(&search));
-            ::Sleep(10);
-        }
-        return search.found;
-    }
+    // The form, shown only once built whole, grid and all.
+    HWND window() const { return visibleWindow("TForm1", 10000); }
+
+    // The program's open menu, waited for up to `waitMs`; null when none opens.
+    HWND openMenu(int waitMs) const { return visibleWindow("#32768", waitMs); }
 
     // Reads a cell through memory lent inside the program, as a screen
     // reader does with a list view of another process.
@@ -102,6 +105,19 @@ public:
     }
 
 private:
+    // A visible window of the program's of `className`, waited for up to
+    // `waitMs`; null when none shows.
+    HWND visibleWindow(const char* className, int waitMs) const {
+        VisibleWindowSearch search{info_.dwProcessId, className};
+        for (int waited = 0;; waited += 10) {
+            ::EnumWindows(&matchVisibleWindow, reinterpret_cast<LPARAM>(&search));
+            if (search.found != nullptr || waited >= waitMs) {
+                return search.found;
+            }
+            ::Sleep(10);
+        }
+    }
+
     PROCESS_INFORMATION info_{};
     bool started_ = false;
 };
@@ -140,6 +156,151 @@ TEST_P(ProgramTest, ListsItselfReadablyFromOutsideAndEndsWithExitCodeZero) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, ProgramTest, ::testing::Values(Ending::CloseButton, Ending::Exit),
                          [](const auto& info) { return info.param == Ending::Exit ? "Exit" : "CloseButton"; });
+
+// A message that ends the program, as another program or the system gives
+// it; the end of a session is asked about first.
+struct Closing {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool sent;
+    bool sessionQueryFirst = false;
+};
+void PrintTo(const Closing& closing, std::ostream* out) { *out << closing.name; }
+
+const Closing kClosings[] = {
+    {"CloseSent", WM_CLOSE, 0, 0, true},
+    {"ClosePosted", WM_CLOSE, 0, 0, false},
+    {"CloseCommandPosted", WM_SYSCOMMAND, SC_CLOSE, 0, false},
+    {"DestroySent", WM_DESTROY, 0, 0, true},
+    {"DestroyPosted", WM_DESTROY, 0, 0, false},
+    {"QuitPosted", WM_QUIT, 0, 0, false},
+    {"SessionEnds", WM_ENDSESSION, TRUE, 0, true, true},
+    {"RestartManagerClosesIt", WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP, true, true},
+};
+
+enum class OpenMenu { None, Grid, Strip };
+void PrintTo(OpenMenu menu, std::ostream* out) {
+    *out << (menu == OpenMenu::None ? "no menu" : menu == OpenMenu::Grid ? "the grid's menu" : "the strip's menu");
+}
+
+class ProgramClosingTest : public ::testing::TestWithParam<std::tuple<Closing, OpenMenu>> {};
+
+TEST_P(ProgramClosingTest, EndsWithExitCodeZeroWhateverMenuIsOpen) {
+    const auto& [closing, menu] = GetParam();
+    Program program;
+    ASSERT_TRUE(program.started());
+    const HWND window = program.window();
+    ASSERT_NE(window, nullptr);
+    HWND grid = nullptr;
+    ::EnumChildWindows(window, &matchChild, reinterpret_cast<LPARAM>(&grid));
+    ASSERT_NE(grid, nullptr);
+
+    if (menu == OpenMenu::None) {
+        ASSERT_EQ(program.openMenu(0), nullptr);
+    } else {
+        // Asked for from the keyboard, the menu opens at the top-left corner
+        // of the grid or of the strip above it: which one opened shows.
+        const HWND asked = menu == OpenMenu::Grid ? grid : window;
+        ::PostMessageA(asked, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(asked), -1);
+        const HWND open = program.openMenu(10000);
+        ASSERT_NE(open, nullptr);
+        POINT corner{0, 0};
+        ::ClientToScreen(asked, &corner);
+        RECT placed;
+        ::GetWindowRect(open, &placed);
+        ASSERT_EQ(placed.left, corner.x);
+        ASSERT_EQ(placed.top, corner.y);
+    }
+
+    DWORD_PTR answer = 0;
+    if (closing.sessionQueryFirst) {
+        ASSERT_NE(::SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, closing.lParam, SMTO_NORMAL, 5000, &answer), 0);
+        EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
+    }
+    if (closing.sent) {
+        ::SendMessageTimeoutA(window, closing.message, closing.wParam, closing.lParam, SMTO_NORMAL, 5000, &answer);
+    } else {
+        ::PostMessageA(window, closing.message, closing.wParam, closing.lParam);
+    }
+    EXPECT_EQ(program.exitCode(), 0u);
+    EXPECT_FALSE(::IsWindow(window));
+}
+
+INSTANTIATE_TEST_SUITE_P(Closings, ProgramClosingTest,
+                         ::testing::Combine(::testing::ValuesIn(kClosings),
+                                            ::testing::Values(OpenMenu::None, OpenMenu::Grid, OpenMenu::Strip)),
+                         [](const auto& info) {
+                             const OpenMenu menu = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param).name) + (menu == OpenMenu::None ? ""
+                                                                                 : menu == OpenMenu::Grid
+                                                                                     ? "InGridMenu"
+                                                                                     : "InStripMenu");
+                         });
+
+// A screen reader's view: the grid's own accessible object, read from
+// another process.
+TEST(ProgramAccessibilityTest, ReadsItsGridAsATableOfRowsUnderColumnHeaders) {
+    ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
+    Program program;
+    ASSERT_TRUE(program.started());
+    const HWND window = program.window();
+    ASSERT_NE(window, nullptr);
+    HWND grid = nullptr;
+    ::EnumChildWindows(window, &matchChild, reinterpret_cast<LPARAM>(&grid));
+    ASSERT_NE(grid, nullptr);
+
+    IAccessible* table = nullptr;
+    ASSERT_EQ(::AccessibleObjectFromWindow(grid, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                           reinterpret_cast<void**>(&table)),
+              S_OK);
+    const auto text = [&](long child, HRESULT (STDMETHODCALLTYPE IAccessible::*read)(VARIANT, BSTR*)) {
+        VARIANT which{};
+        which.vt = VT_I4;
+        which.lVal = child;
+        BSTR value = nullptr;
+        std::wstring read_;
+        if (SUCCEEDED((table->*read)(which, &value)) && value != nullptr) {
+            read_ = value;
+            ::SysFreeString(value);
+        }
+        return read_;
+    };
+    const auto role = [&](long child) {
+        VARIANT which{};
+        which.vt = VT_I4;
+        which.lVal = child;
+        VARIANT answer{};
+        table->get_accRole(which, &answer);
+        return answer.vt == VT_I4 ? answer.lVal : -1;
+    };
+    EXPECT_EQ(role(CHILDID_SELF), ROLE_SYSTEM_TABLE);
+    EXPECT_EQ(text(CHILDID_SELF, &IAccessible::get_accName), L"Tervane");
+    for (int column = 0; column < kColumnCount; ++column) {
+        const std::string_view caption = form::kColumns[static_cast<std::size_t>(column)].caption;
+        EXPECT_EQ(role(column + 1), ROLE_SYSTEM_COLUMNHEADER);
+        EXPECT_EQ(text(column + 1, &IAccessible::get_accName), std::wstring(caption.begin(), caption.end()));
+    }
+
+    // The program lists itself: a row names its ID and program.
+    const std::wstring own = std::to_wstring(program.id());
+    bool listed = false;
+    for (int i = 0; i < 100 && !listed; ++i, ::Sleep(50)) {
+        long children = 0;
+        table->get_accChildCount(&children);
+        for (long child = kColumnCount + 1; child <= children && !listed; ++child) {
+            const std::wstring name = text(child, &IAccessible::get_accName);
+            listed = role(child) == ROLE_SYSTEM_ROW && name.rfind(own + L", ", 0) == 0 &&
+                     name.find(L", tervane.exe, ") != std::wstring::npos;
+        }
+    }
+    EXPECT_TRUE(listed);
+    table->Release();
+    ::PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.exitCode(), 0u);
+    ::CoUninitialize();
+}
 
 TEST(ProgramVersionTest, CarriesFileVersion1010AndTheDescriptionApplication) {
     const std::string path = programPath();

@@ -53,5 +53,56 @@ TEST_F(TerminateTest, TheBlankRowEndsNothing) {
     EXPECT_TRUE(backends.control->opened.empty());
 }
 
+// A message that ends the program, arriving while the grid's menu is open,
+// just before the user types an item's access key.
+struct ClosingInMenu {
+    const char* name;
+    std::function<void(HWND window)> arrive;
+    bool releasesTheList;
+};
+void PrintTo(const ClosingInMenu& closing, std::ostream* out) { *out << closing.name; }
+
+class ClosingInMenuTest : public WindowTest, public ::testing::WithParamInterface<ClosingInMenu> {};
+
+// The menu ends at once and the item typed after the closing never runs:
+// the user's "Terminate Selected" does not end a process once the window
+// has been told to go, nor touch the list the closing released.
+TEST_P(ClosingInMenuTest, EndsTheMenuAndTheProgramAndRunsNoItemAfter) {
+    ChildProcess chosen(1);
+    ASSERT_TRUE(chosen.ready());
+    backends.children->insert(chosen.id());
+    const int row = waitForRow(chosen.id());
+    ASSERT_GT(row, 0);
+    clickRow(row);
+    ASSERT_EQ(grid().selectedRows(), std::vector<int>{row});
+    const WORD key = accessKeyOf(form->PopupMenu1, TForm1::Terminate1);
+    ASSERT_NE(key, 0);
+    ASSERT_EQ(::GetForegroundWindow(), form->Handle);
+
+    InOpenMenu closing([&](HWND) {
+        GetParam().arrive(form->Handle);
+        typeKeyFromInsideALoop(key);
+    });
+    ::SendMessageA(gridWindow(), WM_KEYDOWN, VK_APPS, 0);
+    bool quit = false;
+    EXPECT_TRUE(pumpUntil([&] { return quit; }, 2000, &quit));
+    ASSERT_TRUE(closing.ran()) << "no menu opened";
+    EXPECT_EQ(closing.menu(), form->PopupMenu1);
+    EXPECT_FALSE(closing.stuck());
+    EXPECT_EQ(HideList == nullptr, GetParam().releasesTheList);
+    EXPECT_TRUE(backends.control->opened.empty());
+    EXPECT_EQ(::WaitForSingleObject(chosen.handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closings, ClosingInMenuTest,
+    ::testing::Values(
+        ClosingInMenu{"CloseSent", [](HWND window) { ::SendMessageA(window, WM_CLOSE, 0, 0); }, true},
+        ClosingInMenu{"QuitPosted", [](HWND) { ::PostQuitMessage(0); }, true},
+        ClosingInMenu{"SessionEnds", [](HWND window) { ::SendMessageA(window, WM_ENDSESSION, TRUE, 0); }, true},
+        // The form releases the list as it goes.
+        ClosingInMenu{"DestroySent", [](HWND window) { ::SendMessageA(window, WM_DESTROY, 0, 0); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tervane::testing

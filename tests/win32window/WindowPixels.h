@@ -17,25 +17,20 @@ struct WindowPixels {
     std::vector<std::uint32_t> pixels;
 };
 
-// What `window` shows now, its border and scroll bars included, copied from
-// the pixels the window system keeps for it: what its paints left there.
-// Nothing is drawn for the copy, as PrintWindow would draw it afresh.
-inline WindowPixels shownPixels(HWND window) {
-    RECT frame;
-    ::GetWindowRect(window, &frame);
-    WindowPixels shown{frame.right - frame.left, frame.bottom - frame.top, {}};
+// The `width` x `height` pixels of `source` from (left, top), 0x00RRGGBB.
+inline WindowPixels copiedPixels(HDC source, int left, int top, int width, int height) {
+    WindowPixels shown{width, height, {}};
     BITMAPINFO format{};
-    // Top-down: the first row in memory is the window's top.
-    format.bmiHeader = {sizeof(BITMAPINFOHEADER), shown.width, -shown.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    const HDC screen = ::GetWindowDC(window);
-    const HDC copy = ::CreateCompatibleDC(screen);
+    // Top-down: the first row in memory is the top.
+    format.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    const HDC copy = ::CreateCompatibleDC(source);
     void* bits = nullptr;
     const HBITMAP bitmap = ::CreateDIBSection(copy, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
     const HGDIOBJ oldBitmap = ::SelectObject(copy, bitmap);
-    if (bits != nullptr && ::BitBlt(copy, 0, 0, shown.width, shown.height, screen, 0, 0, SRCCOPY) != FALSE) {
+    if (bits != nullptr && ::BitBlt(copy, 0, 0, width, height, source, left, top, SRCCOPY) != FALSE) {
         ::GdiFlush();
         const auto* first = static_cast<const std::uint32_t*>(bits);
-        shown.pixels.assign(first, first + static_cast<std::size_t>(shown.width) * shown.height);
+        shown.pixels.assign(first, first + static_cast<std::size_t>(width) * height);
         for (std::uint32_t& pixel : shown.pixels) {
             pixel &= 0x00FFFFFF;
         }
@@ -43,7 +38,27 @@ inline WindowPixels shownPixels(HWND window) {
     ::SelectObject(copy, oldBitmap);
     ::DeleteObject(bitmap);
     ::DeleteDC(copy);
+    return shown;
+}
+
+// What `window` shows now, its border and scroll bars included, copied from
+// the pixels the window system keeps for it: what its paints left there.
+// Nothing is drawn for the copy, as PrintWindow would draw it afresh.
+inline WindowPixels shownPixels(HWND window) {
+    RECT frame;
+    ::GetWindowRect(window, &frame);
+    const HDC screen = ::GetWindowDC(window);
+    WindowPixels shown = copiedPixels(screen, 0, 0, frame.right - frame.left, frame.bottom - frame.top);
     ::ReleaseDC(window, screen);
+    return shown;
+}
+
+// What the screen shows in `area` (screen pixels), as the display has it:
+// every window over it, whatever each has drawn or not drawn there.
+inline WindowPixels screenPixels(const RECT& area) {
+    const HDC screen = ::GetDC(nullptr);
+    WindowPixels shown = copiedPixels(screen, area.left, area.top, area.right - area.left, area.bottom - area.top);
+    ::ReleaseDC(nullptr, screen);
     return shown;
 }
 

@@ -4,8 +4,8 @@
 #include "MessagePump.h"
 #include "monitor/ProcessControl.h"
 #include "platform/PlatformBackends.h"
-#include "platform/win32/AnsiTextRules.h"
 #include "platform/win32/ToolhelpSnapshotSource.h"
+#include "platform/win32/WideNames.h"
 #include "platform/win32/Win32ProcessControl.h"
 #include "tests/fakes/ListedSnapshotSource.h"
 #include "win32/window/Unit1.h"
@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -26,19 +27,22 @@
 
 namespace tervane::testing {
 
+// A read the timer started, applied as soon as the reader has it: until the
+// next tick the reader leaves a listed source alone, so a test may change it.
+inline void settled(TForm1& form) {
+    while (form.controller().readInFlight()) {
+        form.applyRead();
+        ::Sleep(0);
+    }
+}
+
 // One tick as the timer runs it, its read applied as soon as the reader has
 // it, with no message handled: nothing is drawn yet.
 inline void tickApplied(TForm1& form) {
-    const auto applyInFlight = [&form] {
-        while (form.controller().readInFlight()) {
-            form.applyRead();
-            ::Sleep(0);
-        }
-    };
     // A read the timer started is applied first, so this one is the test's.
-    applyInFlight();
+    settled(form);
     form.Timer1Timer(nullptr);
-    applyInFlight();
+    settled(form);
 }
 
 // The identifiers of the children a test started: the test adds to them
@@ -134,7 +138,7 @@ struct OwnChildrenBackends {
         auto ownControl = std::make_unique<OwnChildrenProcessControl>(children);
         control = ownControl.get();
         return {std::make_unique<OwnChildrenSnapshotSource>(children), std::move(ownControl),
-                win32::kWin32ExecutableNameRule, &win32::ansiNamesEqualIgnoringCase};
+                win32::kWin32ExecutableNameRule, &win32::wideNamesEqualIgnoringCase};
     }
 };
 
@@ -162,6 +166,17 @@ public:
         const auto length =
             ::SendMessageA(grid_, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&request));
         return std::string(buffer, static_cast<std::size_t>(length));
+    }
+    // The same text through the wide message: UTF-16, exactly as shown.
+    std::u16string wideText(int item, int column) const {
+        wchar_t buffer[260] = {};
+        LVITEMW request{};
+        request.iSubItem = column;
+        request.pszText = buffer;
+        request.cchTextMax = static_cast<int>(std::size(buffer));
+        const auto length =
+            ::SendMessageW(grid_, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&request));
+        return {buffer, buffer + length};
     }
     std::string header(int column) const {
         char buffer[64] = {};

@@ -10,6 +10,9 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
+#include <vector>
+
 using tervane::StringGrid;
 using tervane::testing::TestForm;
 
@@ -29,6 +32,10 @@ enum class Road {
     ThreadCountChanges,
     ThreadCountsChangeInEveryOtherRow,
     HighlightedThreadCountChanges,
+    ThreadCountsChangeNextToTheHighlight,
+    ThreadCountsChangeNextToTheKeyboardHighlight,
+    ClickedRowStaysAsRowsEndAndThreadsStart,
+    PixelRowsDrawnAgain,
     NameGrowsPastItsColumn,
     AllEndToTheBlankRow,
     BlankRowFills,
@@ -131,6 +138,19 @@ bool leftAsAFullRepaint(QWidget& window, const QString& caseName) {
     return false;
 }
 
+// Keeps the regions a widget is asked to paint.
+class PaintedRegions : public QObject {
+public:
+    explicit PaintedRegions(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        }
+        return false;
+    }
+    std::vector<QRegion> regions;
+};
+
 QPoint rowCentre(StringGrid& grid, int row) { return grid.visualRect(grid.model()->index(row - 1, 0)).center(); }
 
 // Drags with the left button held from `from` to `to` on `widget`.
@@ -205,6 +225,68 @@ void take(Road road, TestForm& test, int listed) {
         entries[2].threadCount = 31;
         test.tick();
         break;
+    case Road::ThreadCountsChangeNextToTheHighlight:
+        test.clickRow(4);
+        settle();
+        QCOMPARE(grid.selection(), (tervane::RowSelection{4, 4}));
+        entries[2].threadCount += 1;
+        entries[4].threadCount += 1;
+        test.tick();
+        break;
+    case Road::ThreadCountsChangeNextToTheKeyboardHighlight:
+        // The focused cell drawn as after a key: with its focus frame.
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QTest::keyClick(&grid, Qt::Key_Down);
+        settle();
+        QCOMPARE(grid.selection(), (tervane::RowSelection{4, 4}));
+        entries[2].threadCount += 1;
+        entries[4].threadCount += 1;
+        test.tick();
+        break;
+    case Road::ClickedRowStaysAsRowsEndAndThreadsStart:
+        // The 5th row clicked; the 2nd and 3rd end and one more starts;
+        // then the rows above and below the highlight each gain a thread.
+        test.clickRow(5);
+        settle();
+        entries.erase(entries.begin() + 1, entries.begin() + 3);
+        entries.push_back({900, 1, 1, "newcomer", 900});
+        test.tick();
+        settle();
+        // The highlight stayed on the 5th row, between the two that change.
+        QCOMPARE(grid.selection(), (tervane::RowSelection{5, 5}));
+        QCOMPARE(QString::fromStdString(grid.cell(tervane::kColumnId, 4)), QString::number(entries[3].processId));
+        QCOMPARE(QString::fromStdString(grid.cell(tervane::kColumnId, 6)), QString::number(entries[5].processId));
+        entries[3].threadCount += 1;
+        entries[5].threadCount += 1;
+        test.tick();
+        break;
+    case Road::PixelRowsDrawnAgain: {
+        // Anything may ask for part of the rows to be drawn again: another
+        // widget over them, the window system. Here single pixel rows: the
+        // top of the row above the highlight, of the highlight, its middle,
+        // and the top of the row below it; with many rows, scrolled.
+        if (listed > grid.rows().visibleRows()) {
+            QTest::keyClick(&grid, Qt::Key_PageDown);
+            settle();
+        }
+        const int highlight = grid.rows().topRow() + 2;
+        test.clickRow(highlight);
+        settle();
+        QCOMPARE(grid.selection(), (tervane::RowSelection{highlight, highlight}));
+        const auto top = [&grid](int row) { return grid.visualRect(grid.model()->index(row - 1, 0)).top(); };
+        const PaintedRegions painted(grid.viewport());
+        for (const int y :
+             {top(highlight - 1), top(highlight), top(highlight) + StringGrid::kRowPitch / 2, top(highlight + 1)}) {
+            grid.viewport()->update(QRect(0, y, grid.viewport()->width(), 1));
+        }
+        settle();
+        // The view was asked to paint rectangles one pixel high.
+        QVERIFY(std::any_of(painted.regions.begin(), painted.regions.end(), [](const QRegion& region) {
+            return std::any_of(region.begin(), region.end(), [](const QRect& rect) { return rect.height() == 1; });
+        }));
+        break;
+    }
     case Road::NameGrowsPastItsColumn:
         entries[1].exeFile = "a name far too long for its column to hold whole";
         test.tick();
@@ -281,6 +363,12 @@ private slots:
         QTest::addRow("a thread count changes") << Road::ThreadCountChanges << 6;
         QTest::addRow("thread counts change in every other row") << Road::ThreadCountsChangeInEveryOtherRow << 6;
         QTest::addRow("highlighted thread counts change") << Road::HighlightedThreadCountChanges << 6;
+        QTest::addRow("thread counts change next to the highlight") << Road::ThreadCountsChangeNextToTheHighlight << 6;
+        QTest::addRow("thread counts change next to the keyboard's highlight")
+            << Road::ThreadCountsChangeNextToTheKeyboardHighlight << 6;
+        QTest::addRow("the 5th of eight clicked, the 2nd and 3rd end, one starts, two gain a thread")
+            << Road::ClickedRowStaysAsRowsEndAndThreadsStart << 8;
+        QTest::addRow("single pixel rows drawn again") << Road::PixelRowsDrawnAgain << 6;
         QTest::addRow("a name grows past its column") << Road::NameGrowsPastItsColumn << 6;
         QTest::addRow("all end: the blank row") << Road::AllEndToTheBlankRow << 4;
         QTest::addRow("the blank row fills") << Road::BlankRowFills << 0;
@@ -292,6 +380,7 @@ private slots:
         QTest::addRow("rows end below the view") << Road::RowsEndBelowTheView << 60;
         QTest::addRow("a row in the middle ends, many rows") << Road::RowEndsInTheMiddle << 60;
         QTest::addRow("a thread count changes, many rows") << Road::ThreadCountChanges << 60;
+        QTest::addRow("single pixel rows drawn again, many rows") << Road::PixelRowsDrawnAgain << 60;
         QTest::addRow("thread counts change in every other row, many rows")
             << Road::ThreadCountsChangeInEveryOtherRow << 60;
         QTest::addRow("the wheel scrolls") << Road::WheelScrolls << 60;
@@ -303,6 +392,9 @@ private slots:
         QFETCH(Road, road);
         QFETCH(int, listed);
         TestForm test;
+        // A window manager frames the window before it activates it: a grab
+        // taken earlier may read the frame being put round it.
+        QVERIFY(QTest::qWaitForWindowActive(test.form.get()));
         if (const QByteArray ratio = qgetenv("TERVANE_EXPECTED_PIXEL_RATIO"); !ratio.isEmpty()) {
             QCOMPARE(test.form->devicePixelRatioF(), ratio.toDouble());
         }
@@ -316,6 +408,9 @@ private slots:
         QVERIFY(leftAsAFullRepaint(*test.form, QStringLiteral("before-") + fileNameOf(QTest::currentDataTag())));
 
         take(road, test, listed);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QVERIFY(leftAsAFullRepaint(*test.form, fileNameOf(QTest::currentDataTag())));
     }
 

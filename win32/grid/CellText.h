@@ -1,16 +1,17 @@
 #pragma once
 
-#include <windows.h>
-
 #include <string>
 #include <string_view>
 
 namespace tervane::win32 {
 
-// The text a cell shows for its bytes: mapped from `codePage` (the system's
-// ANSI code page, the names' own, but for tests) to UTF-16, then shown by
-// the rule both windows follow (monitor/DisplayText.h), so that a mark of
-// code page 1255 or 1256 cannot reorder a name.
-std::wstring cellText(std::string_view bytes, UINT codePage = CP_ACP);
+// The text a cell shows for its bytes: the exact UTF-16 text they keep
+// (platform/win32/WideNames.h), shown by the rule both windows follow
+// (monitor/DisplayText.h).
+std::wstring cellText(std::string_view bytes);
+
+// The same text in the ANSI code page, for the list view's A messages:
+// characters the code page lacks come out as the system maps them.
+std::string ansiCellText(std::string_view bytes);
 
 }  // namespace tervane::win32

@@ -1,5 +1,7 @@
 #include "StringGrid.h"
 
+#include "GridAccessible.h"
+
 #include <windowsx.h>
 
 #include <algorithm>
@@ -28,7 +30,13 @@ StringGrid::StringGrid(HWND parent, HFONT font, DpiScale scale) : font_(font), s
     showRows();
 }
 
-StringGrid::~StringGrid() { destroyWindow(); }
+StringGrid::~StringGrid() {
+    if (accessible_ != nullptr) {
+        accessible_->detach();
+        accessible_->Release();
+    }
+    destroyWindow();
+}
 
 void StringGrid::setRowCount(int count) {
     count = std::max(count, GridRows::kFixedRows + 1);
@@ -45,6 +53,7 @@ void StringGrid::setCell(int column, int row, std::string_view text) {
     if (cell != text) {
         cell = text;
         cellsChanged_ = true;
+        focusedRowRenamed_ = focusedRowRenamed_ || row == rows_.focusedRow();
         // A write from outside a refresh shows at the next paint as well.
         if (row == 0) {
             ::InvalidateRect(handle(), nullptr, FALSE);
@@ -55,6 +64,14 @@ void StringGrid::setCell(int column, int row, std::string_view text) {
 bool StringGrid::drawWrittenCells() {
     if (std::exchange(cellsChanged_, false)) {
         ::InvalidateRect(handle(), nullptr, FALSE);
+    }
+    // Once a refresh, however many rows it added one by one.
+    if (rowCount() != std::exchange(announcedRowCount_, rowCount())) {
+        ::NotifyWinEvent(EVENT_OBJECT_REORDER, handle(), OBJID_CLIENT, CHILDID_SELF);
+    }
+    if (std::exchange(focusedRowRenamed_, false)) {
+        ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, handle(), OBJID_CLIENT,
+                         GridAccessible::childOfRow(rows_.focusedRow()));
     }
     // Whatever is invalid, a change of the cells or of the rows, is drawn
     // whole by the next paint.
@@ -109,6 +126,23 @@ void StringGrid::showRows() {
                           0};
     ::SetScrollInfo(handle(), SB_HORZ, &horizontal, TRUE);
     ::InvalidateRect(handle(), nullptr, FALSE);
+    announceRows();
+}
+
+void StringGrid::announceRows() {
+    const RowSelection selected = rows_.selection();
+    const int focus = rows_.focusedRow();
+    if (!(selected == announcedSelection_)) {
+        announcedSelection_ = selected;
+        if (selected.top == selected.bottom) {
+            ::NotifyWinEvent(EVENT_OBJECT_SELECTION, handle(), OBJID_CLIENT, GridAccessible::childOfRow(selected.top));
+        } else {
+            ::NotifyWinEvent(EVENT_OBJECT_SELECTIONWITHIN, handle(), OBJID_CLIENT, CHILDID_SELF);
+        }
+    }
+    if (focus != std::exchange(announcedFocus_, focus) && ::GetFocus() == handle()) {
+        ::NotifyWinEvent(EVENT_OBJECT_FOCUS, handle(), OBJID_CLIENT, GridAccessible::childOfRow(focus));
+    }
 }
 
 POINT StringGrid::unitsAt(LPARAM at) const {
@@ -290,7 +324,18 @@ LRESULT StringGrid::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETFOCUS:
         ::InvalidateRect(handle(), nullptr, FALSE);
+        ::NotifyWinEvent(EVENT_OBJECT_FOCUS, handle(), OBJID_CLIENT, GridAccessible::childOfRow(rows_.focusedRow()));
         return 0;
+    case WM_GETOBJECT:
+        // Screen readers ask for the client area's object; every other
+        // request gets the system's own.
+        if (static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
+            if (accessible_ == nullptr) {
+                accessible_ = new GridAccessible(*this);
+            }
+            return ::LresultFromObject(__uuidof(IAccessible), wParam, accessible_);
+        }
+        return defaultHandling(message, wParam, lParam);
     case WM_KILLFOCUS:
         ::InvalidateRect(handle(), nullptr, FALSE);
         if (onFocusLost) {

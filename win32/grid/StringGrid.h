@@ -15,6 +15,8 @@
 
 namespace tervane::win32 {
 
+class GridAccessible;
+
 // The string grid of the native window: a control of its own that draws
 // the cells and GridRows, which holds the rules, and hands the user's mouse
 // and keys to whoever listens. Rows are 18 units plus a 1 unit line; the
@@ -22,7 +24,9 @@ namespace tervane::win32 {
 // in units, pixels at 96 dpi (DpiScale): it meets the screen's pixels only
 // where it draws and where input arrives. Outside programs (screen readers,
 // tests) read the cells with the list view's messages, item i being data
-// row i + 1.
+// row i + 1, and screen readers read them as a table through Active
+// Accessibility (GridAccessible), which is told of every change of the
+// focus, the selection and the rows.
 class StringGrid final : public ControlledGrid, public BaseWindow {
 public:
     using Row = std::array<std::string, kColumnCount>;
@@ -75,6 +79,8 @@ public:
     std::function<void()> onFocusLost;
 
 private:
+    friend class GridAccessible;
+
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool answerListViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) const;
     void paint(HDC target, const RECT& client) const;
@@ -87,6 +93,8 @@ private:
     POINT unitsAt(LPARAM at) const;
     int columnBorderAt(POINT at) const;
     int totalWidth() const;
+    // Tells accessibility clients what changed since the last call.
+    void announceRows();
 
     HFONT font_ = nullptr;
     DpiScale scale_;
@@ -100,6 +108,13 @@ private:
     bool cellsChanged_ = false;
     // Windows tells when the pointer leaves the client area.
     bool leaveTracked_ = false;
+    // Created at a client's first request; a client may hold it longer.
+    GridAccessible* accessible_ = nullptr;
+    // What accessibility clients were last told of.
+    int announcedRowCount_ = 0;
+    RowSelection announcedSelection_;
+    int announcedFocus_ = 0;
+    bool focusedRowRenamed_ = false;
 };
 
 }  // namespace tervane::win32

@@ -1,7 +1,7 @@
 // The grid answers the list view's reading messages, so that screen
 // readers and outside programs read its cells as they read any list view:
-// the A messages give a cell's bytes as stored, the W messages the text it
-// shows.
+// the W messages give the text a cell shows, the A messages the same text
+// in the ANSI code page.
 #include "CellText.h"
 #include "StringGrid.h"
 
@@ -104,15 +104,15 @@ bool StringGrid::answerListViewMessage(UINT message, WPARAM wParam, LPARAM lPara
     }
     case LVM_GETITEMTEXTA:
         result = itemText(*this, item, items, reinterpret_cast<LVITEMA*>(lParam),
-                          [](const std::string& bytes) { return bytes; });
+                          [](const std::string& bytes) { return ansiCellText(bytes); });
         return true;
     case LVM_GETITEMTEXTW:
         result = itemText(*this, item, items, reinterpret_cast<LVITEMW*>(lParam),
                           [](const std::string& bytes) { return cellText(bytes); });
         return true;
     case LVM_GETCOLUMNA:
-        result =
-            column(*this, item, reinterpret_cast<LVCOLUMNA*>(lParam), [](const std::string& bytes) { return bytes; });
+        result = column(*this, item, reinterpret_cast<LVCOLUMNA*>(lParam),
+                        [](const std::string& bytes) { return ansiCellText(bytes); });
         return true;
     case LVM_GETCOLUMNW:
         result = column(*this, item, reinterpret_cast<LVCOLUMNW*>(lParam),

@@ -16,6 +16,8 @@ void fill(HDC target, const RECT& area, int systemColour) {
 // Drawn off screen and copied in one go, so a tick never flickers. Every
 // edge is placed in units and drawn at the first pixel at or after it, as
 // input converts pixels back, so a press lands in the band drawn under it.
+// A grid line is one pixel at any DPI: the last pixel of its unit, whose
+// other pixels the cell before it fills, as a press on them lands there.
 void StringGrid::paint(HDC target, const RECT& client) const {
     const HDC canvas = ::CreateCompatibleDC(target);
     const HBITMAP bitmap = ::CreateCompatibleBitmap(target, client.right, client.bottom);
@@ -26,32 +28,32 @@ void StringGrid::paint(HDC target, const RECT& client) const {
     const RowSelection selected = rows_.selection();
     const bool focused = ::GetFocus() == handle();
     const int lastRow = std::min(rowCount() - 1, rows_.topRow() + rows_.visibleRows());
-    // A rectangle from units (x across the scrolled columns) to pixels.
-    auto pixels = [this](int left, int top, int right, int bottom) {
-        return RECT{scale_.toPixels(left - scrollX_), scale_.toPixels(top), scale_.toPixels(right - scrollX_),
-                    scale_.toPixels(bottom)};
-    };
+    // Pixels of a place in units, x across the scrolled columns.
+    auto xPixel = [this](int units) { return scale_.toPixels(units - scrollX_); };
+    auto linePixel = [this](int units) { return scale_.toPixels(units + GridRows::kGridLineWidth) - 1; };
     auto drawRow = [&](int row, int top) {
         const bool header = row < GridRows::kFixedRows;
         const bool highlighted = !header && row >= selected.top && row <= selected.bottom;
         const int background = header ? COLOR_BTNFACE : highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW;
-        const int cellBottom = top + GridRows::kDefaultRowHeight;
-        const int rowBottom = top + GridRows::kRowPitch;
+        const int topPixel = scale_.toPixels(top);
+        const int lineY = linePixel(top + GridRows::kDefaultRowHeight);
         ::SetTextColor(canvas, ::GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         int left = 0;
+        int lineX = xPixel(0);
         for (int column = 0; column < kColumnCount; ++column) {
             const int right = left + widths_[static_cast<std::size_t>(column)];
-            const RECT area = pixels(left, top, right, cellBottom);
+            lineX = linePixel(right - scrollX_);
+            const RECT area{xPixel(left), topPixel, lineX, lineY};
             const std::wstring text = cellText(cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
             ::SetBkColor(canvas, ::GetSysColor(background));
-            ::ExtTextOutW(canvas, scale_.toPixels(left + kTextIndent - scrollX_), scale_.toPixels(top + kTextIndent),
+            ::ExtTextOutW(canvas, xPixel(left + kTextIndent), scale_.toPixels(top + kTextIndent),
                           ETO_OPAQUE | ETO_CLIPPED, &area, text.c_str(), static_cast<UINT>(text.size()), nullptr);
-            fill(canvas, pixels(right, top, right + GridRows::kGridLineWidth, rowBottom), COLOR_BTNSHADOW);
+            fill(canvas, RECT{lineX, topPixel, lineX + 1, lineY + 1}, COLOR_BTNSHADOW);
             left = right + GridRows::kGridLineWidth;
         }
-        fill(canvas, pixels(0, cellBottom, left, rowBottom), COLOR_BTNSHADOW);
+        fill(canvas, RECT{xPixel(0), lineY, lineX + 1, lineY + 1}, COLOR_BTNSHADOW);
         if (focused && row == rows_.focusedRow()) {
-            const RECT focus = pixels(0, top, left - GridRows::kGridLineWidth, cellBottom);
+            const RECT focus{xPixel(0), topPixel, lineX, lineY};
             ::DrawFocusRect(canvas, &focus);
         }
     };

@@ -14,6 +14,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 TForm1* Form1 = nullptr;
@@ -232,16 +233,79 @@ void TForm1::layOut() {
 
 void TForm1::popUp(HMENU menu, POINT at) {
     const std::uint64_t gesture = controller_->gesture();
+    // A menu's loop would take the quit of a program on its way out; and
+    // one menu is open at a time.
+    if (ended_ || menuOpen_) {
+        controller_->menuClosed(gesture);
+        return;
+    }
+    menuOpen_ = true;
+    menuOwner_ = this;
+    const HHOOK filter = ::SetWindowsHookExA(WH_MSGFILTER, &menuLoopFilter, nullptr, ::GetCurrentThreadId());
     // The item chosen runs here, before the menu's closing ends the gesture
     // it was opened in. The menu opens under the pointer with its first
     // item a few pixels away: the right button chooses nothing, or the
     // second click of a right double-click would choose that item.
     const UINT item = static_cast<UINT>(
         ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, at.x, at.y, 0, Handle, nullptr));
-    if (item != 0) {
+    if (filter != nullptr) {
+        ::UnhookWindowsHookEx(filter);
+    }
+    menuOwner_ = nullptr;
+    menuOpen_ = false;
+    // An ending asked for while the menu was open comes first: no item
+    // chosen meanwhile runs after it, on a list it may have released.
+    const Ending ending = std::exchange(endingAfterMenu_, Ending::None);
+    if (item != 0 && ending == Ending::None) {
         guarded([&] { command(item); });
     }
     controller_->menuClosed(gesture);
+    if (ending != Ending::None) {
+        end(ending);
+    }
+}
+
+LRESULT CALLBACK TForm1::menuLoopFilter(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* message = reinterpret_cast<const MSG*>(lParam);
+    if (code == MSGF_MENU && message->message == WM_QUIT && menuOwner_ != nullptr) {
+        menuOwner_->end(Ending::Exit);
+        // Taken: the menu's loop drops it, and the ending posts its own.
+        return TRUE;
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void TForm1::end(Ending ending) {
+    if (ended_) {
+        return;
+    }
+    if (menuOpen_) {
+        if (endingAfterMenu_ == Ending::None) {
+            endingAfterMenu_ = ending;
+        }
+        ::EndMenu();
+        return;
+    }
+    switch (ending) {
+    case Ending::Close: {
+        TCloseAction action = caFree;
+        guarded([&] { FormClose(this, action); });
+        if (action == caNone) {
+            return;
+        }
+        break;
+    }
+    case Ending::Exit:
+        releaseHideList();
+        break;
+    case Ending::Destroyed:
+    case Ending::None:
+        break;
+    }
+    ended_ = true;
+    // No tick refreshes a window on its way out.
+    ::KillTimer(Handle, Timer1);
+    ::PostQuitMessage(0);
 }
 
 void TForm1::command(UINT item) { runCommand(commandOf(item)); }
@@ -320,18 +384,23 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         popUp(PopupMenu2, at);
         return 0;
     }
-    case WM_CLOSE: {
-        TCloseAction action = caFree;
-        guarded([&] { FormClose(this, action); });
-        if (action != caNone) {
-            ::PostQuitMessage(0);
+    case WM_CLOSE:
+        end(Ending::Close);
+        return 0;
+    case WM_QUERYENDSESSION:
+        // Nothing is kept past the session: it may end.
+        return TRUE;
+    case WM_ENDSESSION:
+        // The session ends, or a restart manager closes the program
+        // (ENDSESSION_CLOSEAPP): either way it ends as Exit does.
+        if (wParam != FALSE) {
+            end(Ending::Exit);
         }
         return 0;
-    }
     case WM_DESTROY:
         // Not the program's own shutdown, which destroys the window unrouted:
-        // the window is gone, and the program ends as Exit does.
-        ::PostQuitMessage(0);
+        // the window is gone, and the loop ends.
+        end(Ending::Destroyed);
         return 0;
     default:
         return defaultHandling(message, wParam, lParam);
@@ -383,10 +452,7 @@ void TForm1::SetFormStyle(TFormStyle style) {
 }
 
 // Ends the message loop without closing the window, so FormClose does not run.
-void TForm1::Exit1Click(void* /*Sender*/) {
-    releaseHideList();
-    ::PostQuitMessage(0);
-}
+void TForm1::Exit1Click(void* /*Sender*/) { end(Ending::Exit); }
 
 void TForm1::FormClose(void* /*Sender*/, TCloseAction& /*Action*/) { releaseHideList(); }
 

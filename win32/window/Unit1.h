@@ -107,10 +107,27 @@ private:
     // Posts the reader's finished reads to the window; it outlives the
     // controller, whose reader tells it.
     std::unique_ptr<tervane::ReadHandOver> readHandOver_;
+    // How the program ends: by closing the window (FormClose, which may
+    // refuse), as Exit does, or, the window being destroyed, by ending the
+    // loop alone (the form releases the list as it goes).
+    enum class Ending { None, Close, Exit, Destroyed };
+    // Takes the road of `ending`, or, while a menu is open, ends the menu and
+    // leaves it for popUp to take once the menu has closed. The program ends
+    // once: later endings change nothing.
+    void end(Ending ending);
+    // A quit that a menu's own loop takes from the queue would be lost.
+    static LRESULT CALLBACK menuLoopFilter(int code, WPARAM wParam, LPARAM lParam);
+
     std::unique_ptr<tervane::ProcessTableController> controller_;
     tervane::win32::DpiScale scale_;
     HFONT formFont_ = nullptr;
     HFONT gridFont_ = nullptr;
+    bool menuOpen_ = false;
+    // The ending asked for while a menu was open.
+    Ending endingAfterMenu_ = Ending::None;
+    bool ended_ = false;
+    // The form whose menu is open, for menuLoopFilter.
+    static inline TForm1* menuOwner_ = nullptr;
 };
 
 extern TForm1* Form1;
