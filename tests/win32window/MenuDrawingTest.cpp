@@ -218,7 +218,7 @@ TEST_P(MenuDrawingTest, EveryGrabOfTheOpenMenuShowsEachItemsCaption) {
                     entry.threadCount = 1 + static_cast<std::uint32_t>(listed->snapshotsTaken % 7);
                 }
             },
-            [&] { return listed->snapshotsTaken; });
+            [&] { return listed->snapshotsTaken.load(); });
         ASSERT_NO_FATAL_FAILURE(open(c.opener));
         pumpUntil([&] { return grabber.done(); }, 10000);
         ASSERT_EQ(grabber.menu, expected) << "opening " << opening;
