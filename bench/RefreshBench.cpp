@@ -5,8 +5,9 @@
 //                   open between passes: one pread per process, the least
 //                   a reader that keeps its descriptors must do
 //   snapshot        the product's /proc snapshot, walked whole
-//   tick            snapshot, hide-list lookups, grid rewrite and the
-//                   repaint that follows, in the real window (offscreen)
+//   tick            snapshot and hide-list lookups on the reader's thread,
+//                   the changed rows applied and the repaint that follows,
+//                   in the real window (offscreen)
 //   tick_hidden100  the same with 100 names in the hide list, none matching
 //   hidden_pair     ticks without and with those 100 names in turn, each
 //                   timed; the share the names add, from pairs of ticks
@@ -24,6 +25,7 @@
 
 #include "IdleChildren.h"
 #include "ProcFloor.h"
+#include "TickApplied.h"
 
 #include "platform/linux/OpenFileLimit.h"
 #include "platform/linux/ProcSnapshotSource.h"
@@ -129,12 +131,9 @@ void addUnmatchedNames(tervane::HiddenNameList& list) {
     }
 }
 
-// One tick as the timer runs it, then the paint it leads to.
-void tick(TForm1& form) {
-    form.Timer1Timer(form.Timer1);
-    QCoreApplication::processEvents();
-    form.sgProcs->viewport()->repaint();
-}
+// One tick as the timer runs it, its read applied, then the paint it leads
+// to. The process CPU time counts the reader's thread as well.
+void tick(TForm1& form) { tervane::bench::tickApplied(form); }
 
 void registerGroup(const std::string& suffix, TForm1& form, const Options& options) {
     const auto configure = [&options](benchmark::internal::Benchmark* benchmark) {

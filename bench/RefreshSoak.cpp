@@ -11,6 +11,7 @@
 
 #include "IdleChildren.h"
 #include "ProcessStatus.h"
+#include "TickApplied.h"
 
 #include "platform/PlatformBackends.h"
 #include "platform/linux/OpenFileLimit.h"
@@ -95,9 +96,7 @@ int main(int argc, char** argv) {
             children.resize(kChildren);
             ++turnovers;
         }
-        form->Timer1Timer(form->Timer1);
-        QCoreApplication::processEvents();
-        form->sgProcs->viewport()->repaint();
+        tervane::bench::tickApplied(*form);
     };
     const auto sample = [&] {
         return Sample{tervane::bench::residentKib(), tervane::bench::openDescriptorCount(),

@@ -45,6 +45,10 @@ if(TERVANE_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tervane_project_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(TERVANE_THREAD_SANITIZER)
+  target_compile_options(tervane_project_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(tervane_project_flags INTERFACE -fsanitize=thread)
+endif()
 
 # Links the flags into every target built from the project's own sources
 # under DIRECTORY, at any depth. Called once, after every target exists.

@@ -2,7 +2,7 @@
 
 #include "FormDescription.h"
 
-#include "monitor/ProcessTableRefresh.h"
+#include "monitor/NumberText.h"
 #include "monitor/SelectedRowCommands.h"
 
 #include <algorithm>
@@ -40,13 +40,27 @@ ProcessTableController::ProcessTableController(ControlledGrid& grid, PlatformBac
                                                CaseFoldFunction foldCase)
     : grid_(grid), backends_(std::move(backends)), foldCase_(foldCase), clock_(&steadyMilliseconds) {}
 
+void ProcessTableController::startReader(ReadHandOver& handOver) {
+    reader_ = std::make_unique<SnapshotReader>(*backends_.snapshotSource, backends_.nameRule, handOver);
+}
+
+void ProcessTableController::stopReader() {
+    if (reader_) {
+        reader_->stop();
+    }
+}
+
 HiddenNameList& ProcessTableController::createHideList() {
     hideList_ = backends_.hiddenNameEqual != nullptr ? std::make_unique<HiddenNameList>(backends_.hiddenNameEqual)
                                                      : std::make_unique<HiddenNameList>(foldCase_);
     return *hideList_;
 }
 
-void ProcessTableController::releaseHideList() { hideList_.reset(); }
+void ProcessTableController::releaseHideList() {
+    // No refresh runs after the list has gone, so no read either.
+    stopReader();
+    hideList_.reset();
+}
 
 void ProcessTableController::refresh() {
     // After shutdown has released the list no refresh may run.
@@ -54,15 +68,69 @@ void ProcessTableController::refresh() {
         return;
     }
     gestureMeets(Event::Refresh);
-    ++listedGeneration_;
-    try {
-        refreshProcessTable(*backends_.snapshotSource, grid_, listed_, *hideList_, backends_.nameRule, batch_);
-    } catch (...) {
-        // The rows written before the error stay, and are drawn.
-        drawWritten();
-        throw;
+    if (reader_) {
+        reader_->start(*hideList_);
+        return;
+    }
+    if (reading_.read(*backends_.snapshotSource, *hideList_, backends_.nameRule, update_) ==
+        TableReading::Outcome::Read) {
+        apply(update_);
+    }
+}
+
+void ProcessTableController::applyRead() {
+    if (!reader_ || !reader_->take(update_) || !hideList_) {
+        return;
+    }
+    apply(update_);
+}
+
+void ProcessTableController::apply(const TableUpdate& update) {
+    gestureMeets(Event::Refresh);
+    const int oldCount = grid_.rowCount();
+    if (update.rowCount > oldCount) {
+        grid_.setRowCount(update.rowCount);
+    }
+    for (const TableUpdate::Change& change : update.changes) {
+        keepDrawn(change.row);
+        if (!change.to) {
+            listed_.forgetRow(change.row);
+            for (int column = kColumnId; column < kColumnCount; ++column) {
+                grid_.setCell(column, change.row, "");
+            }
+            continue;
+        }
+        const TableRow& row = *change.to;
+        grid_.setCell(kColumnId, change.row, NumberText(row.listed.process.processId).view());
+        grid_.setCell(kColumnParent, change.row, NumberText(row.parentProcessId).view());
+        grid_.setCell(kColumnProgram, change.row, row.listed.name);
+        grid_.setCell(kColumnThreads, change.row, NumberText(row.threadCount).view());
+        listed_.setRow(change.row, row.listed.process, row.listed.name);
+    }
+    for (int row = update.rowCount; row < oldCount; ++row) {
+        keepDrawn(row);
+    }
+    listed_.cut(update.rowCount);
+    if (update.rowCount < oldCount) {
+        grid_.setRowCount(update.rowCount);
     }
     drawWritten();
+}
+
+void ProcessTableController::keepDrawn(int row) {
+    if (drawnBefore_.find(row) != drawnBefore_.end()) {
+        return;
+    }
+    const ListedProcess* shown = listed_.atRow(row);
+    drawnBefore_.emplace(row, shown != nullptr ? std::optional<ListedProcess>(*shown) : std::nullopt);
+}
+
+const ListedProcess* ProcessTableController::shownAt(int row) const {
+    const auto before = drawnBefore_.find(row);
+    if (before == drawnBefore_.end()) {
+        return listed_.atRow(row);
+    }
+    return before->second ? &*before->second : nullptr;
 }
 
 void ProcessTableController::drawWritten() {
@@ -73,11 +141,9 @@ void ProcessTableController::drawWritten() {
 
 void ProcessTableController::frameDrawn() {
     gestureMeets(Event::FrameDrawn);
-    // A frame drawn for anything else than a refresh shows the rows as the
-    // last one left them.
-    if (shownGeneration_ != listedGeneration_) {
-        shown_ = listed_;
-        shownGeneration_ = listedGeneration_;
+    // The frame shows the rows as the last refresh left them.
+    if (!drawnBefore_.empty()) {
+        drawnBefore_.clear();
     }
     grid_.rows().markDrawn();
     noteRowsInView();
@@ -93,7 +159,7 @@ void ProcessTableController::noteRowsInView() {
     }
     drawnTopRow_ = rows.topRow();
     for (std::size_t position = 0; position < positions; ++position) {
-        const ListedProcess* shown = shown_.atRow(drawnTopRow_ + static_cast<int>(position));
+        const ListedProcess* shown = shownAt(drawnTopRow_ + static_cast<int>(position));
         RowInView& inView = rowsInView_[position];
         if (!showsSameProcess(inView.shows, shown)) {
             inView.shows = shown != nullptr ? std::optional<ListedProcess>(*shown) : std::nullopt;
@@ -320,7 +386,7 @@ void ProcessTableController::choose() {
     chosen_.clear();
     const RowSelection selected = grid_.rows().selection();
     for (int row = selected.top; row <= selected.bottom; ++row) {
-        if (const ListedProcess* shown = shown_.atRow(row)) {
+        if (const ListedProcess* shown = shownAt(row)) {
             const ProcessIdentity process = backends_.processControl->identify(shown->process);
             // Without a start time a process cannot be told from a later one
             // under its identifier.
@@ -351,7 +417,7 @@ void ProcessTableController::fixTargets() {
     targets_.clear();
     const RowSelection selected = grid_.rows().selection();
     for (int row = selected.top; row <= selected.bottom; ++row) {
-        const ListedProcess* shown = shown_.atRow(row);
+        const ListedProcess* shown = shownAt(row);
         if (shown == nullptr) {
             continue;
         }

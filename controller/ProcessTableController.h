@@ -2,15 +2,17 @@
 
 #include "ControlledGrid.h"
 #include "FormInput.h"
-#include "monitor/EntryBatch.h"
+#include "SnapshotReader.h"
 #include "monitor/HiddenNameList.h"
 #include "monitor/ListedProcesses.h"
+#include "monitor/TableReading.h"
 #include "platform/PlatformBackends.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -65,14 +67,28 @@ public:
     // comparison of its own.
     ProcessTableController(ControlledGrid& grid, PlatformBackends backends, CaseFoldFunction foldCase = &foldAsciiCase);
 
+    // The snapshot is read from now on by a thread of its own, which tells
+    // `handOver` of every read finished; the window's thread then calls
+    // applyRead(). Without it each refresh reads on the caller's thread.
+    void startReader(ReadHandOver& handOver);
+    // Ends the reader's thread, stopping a read under way.
+    void stopReader();
     // The hide list lives from createHideList() to releaseHideList(); while
-    // there is none, no refresh runs and the hide commands do nothing.
+    // there is none, no refresh runs and the hide commands do nothing. Its
+    // release also ends the reader.
     HiddenNameList& createHideList();
     void releaseHideList();
     HiddenNameList* hideList() const { return hideList_.get(); }
 
-    // One tick of the timer: the table rewritten from a fresh snapshot.
+    // One tick of the timer: a fresh snapshot read and applied to the table.
+    // With a reader the read only starts here, unless one is still under
+    // way or not yet applied: then the tick is skipped.
     void refresh();
+    // A read of the reader's has finished: what it changed goes into the
+    // table. An error of the walk is thrown here, and changes nothing.
+    void applyRead();
+    // A read has started and is not applied yet.
+    bool readInFlight() const { return reader_ && reader_->busy(); }
     // The window has drawn a frame: the screen shows the grid as it stands.
     void frameDrawn();
 
@@ -177,6 +193,11 @@ private:
 
     void leftPress(const GridMouseDown& press);
     void rightPress(int y);
+    void apply(const TableUpdate& update);
+    // Before row `row` changes: what the last frame drawn showed there.
+    void keepDrawn(int row);
+    // The process the last frame drawn showed in row `row`, or null.
+    const ListedProcess* shownAt(int row) const;
     void drawWritten();
     void choose();
     void fixTargets();
@@ -190,14 +211,14 @@ private:
     PlatformBackends backends_;
     CaseFoldFunction foldCase_;
     std::unique_ptr<HiddenNameList> hideList_;
-    EntryBatch batch_;
-    // The rows as the last refresh wrote them, and as the last frame drawn
-    // showed them.
+    // Reads on the caller's thread where there is no reader.
+    TableReading reading_;
+    TableUpdate update_;
+    // The rows as the last refresh wrote them; for the rows it changed since
+    // the last frame drawn, what that frame showed, so that a refresh costs
+    // what it changed.
     ListedProcesses listed_;
-    ListedProcesses shown_;
-    // Refreshes run so far, and the one whose rows shown_ holds.
-    unsigned long long listedGeneration_ = 0;
-    unsigned long long shownGeneration_ = 0;
+    std::unordered_map<int, std::optional<ListedProcess>> drawnBefore_;
     // Sorted, for the lookups of fixTargets().
     std::vector<ProcessIdentity> chosen_;
     std::vector<ListedProcess> targets_;
@@ -220,6 +241,8 @@ private:
     int drawnTopRow_ = GridRows::kFixedRows;
     std::uint64_t doubleClickTime_ = 500;
     Clock clock_;
+    // Last, so that its thread ends before anything it reads goes.
+    std::unique_ptr<SnapshotReader> reader_;
 };
 
 }  // namespace tervane

@@ -63,6 +63,19 @@ double medianMs(std::vector<double> samples) {
     return samples[samples.size() / 2];
 }
 
+// Handles this thread's messages until the read in flight, if any, has been
+// applied through the message the reader posts.
+void waitForRead(const TForm1& form) {
+    while (form.controller().readInFlight()) {
+        MSG message;
+        if (::GetMessageA(&message, nullptr, 0, 0) <= 0) {
+            return;
+        }
+        ::TranslateMessage(&message);
+        ::DispatchMessageA(&message);
+    }
+}
+
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -74,6 +87,9 @@ int main(int argc, char** argv) {
     // The program's own window, shown, so that a tick's rows are painted.
     TForm1 form(::GetModuleHandleA(nullptr));
     form.Show();
+    // The bench runs the ticks itself.
+    ::KillTimer(form.Handle, TForm1::Timer1);
+    waitForRead(form);
     std::vector<double> ticks;
     std::vector<double> walks;
     std::vector<double> openingWalks;
@@ -85,9 +101,11 @@ int main(int argc, char** argv) {
         const auto openingStart = Clock::now();
         walkOpeningEveryProcess();
         openingWalks.push_back(msSince(openingStart));
-        // The timer's handler, then the paint it asks for.
+        // The timer's handler, the read on the reader's thread applied
+        // through its posted message, then the paint it asks for.
         const auto tickStart = Clock::now();
         form.Timer1Timer(nullptr);
+        waitForRead(form);
         ::UpdateWindow(form.sgProcs->handle());
         ticks.push_back(msSince(tickStart));
     }

@@ -15,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
@@ -51,6 +52,18 @@ QFont pixelFont(const tervane::form::FontDescription& described) {
     return font;
 }
 
+// A queued call: it runs on the window's thread once Qt gets to it, and is
+// dropped with the window. Called by name, so that only Qt's own code makes
+// and frees the event that crosses the threads.
+class QueuedReadHandOver final : public tervane::ReadHandOver {
+public:
+    explicit QueuedReadHandOver(TForm1& form) : form_(form) {}
+    void readFinished() override { QMetaObject::invokeMethod(&form_, "applyRead", Qt::QueuedConnection); }
+
+private:
+    TForm1& form_;
+};
+
 }  // namespace
 
 TForm1::TForm1(QWidget* owner) : TForm1(owner, tervane::makePlatformBackends()) {}
@@ -67,6 +80,8 @@ TForm1::TForm1(QWidget* owner, tervane::PlatformBackends backends)
     controller_ = std::make_unique<tervane::ProcessTableController>(*form_->sgProcs, std::move(backends),
                                                                     &tervane::foldUnicodeCase);
     controller_->setDoubleClickTime(QApplication::doubleClickInterval());
+    readHandOver_ = std::make_unique<QueuedReadHandOver>(*this);
+    controller_->startReader(*readHandOver_);
     setFont(pixelFont(tervane::form::kFormFont));
     // Task bars take the small pictures, docks and task switchers the large.
     QIcon icon;
@@ -218,6 +233,10 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
 }
 
 void TForm1::Timer1Timer(QObject* /*Sender*/) { controller_->refresh(); }
+
+void TForm1::applyRead() {
+    tervane::guarded([this] { controller_->applyRead(); })();
+}
 
 void TForm1::HideSelected1Click(QObject* /*Sender*/) { controller_->hideTargets(); }
 

@@ -57,6 +57,10 @@ public slots:
     void HideSelected1Click(QObject* Sender);
     void ShowAll1Click(QObject* Sender);
 
+    // A read of the snapshot has finished on the reader's thread: what it
+    // changed goes into the table, on this thread, between two frames.
+    void applyRead();
+
     bool staysOnTop() const;
     // What the grid's commands act on, and by which rule.
     const tervane::ProcessTableController& controller() const { return *controller_; }
@@ -80,6 +84,9 @@ private:
     void releaseHideList();
 
     std::unique_ptr<Ui::TForm1> form_;
+    // Hands the reader's finished reads to this thread through Qt's queue;
+    // it outlives the controller, whose reader tells it.
+    std::unique_ptr<tervane::ReadHandOver> readHandOver_;
     std::unique_ptr<tervane::ProcessTableController> controller_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "monitor/ProcessSnapshotSource.h"
 
+#include <atomic>
 #include <memory>
 #include <new>
 #include <optional>
@@ -20,8 +21,9 @@ public:
     std::optional<std::size_t> failAfter;
     // Entries handed out before next() throws, as a platform out of memory.
     std::optional<std::size_t> throwAfter;
-    int snapshotsTaken = 0;
-    int snapshotsReleased = 0;
+    // Counted on the reader's thread, read on the test's.
+    std::atomic<int> snapshotsTaken = 0;
+    std::atomic<int> snapshotsReleased = 0;
 
     std::unique_ptr<ProcessSnapshot> takeSnapshot() override {
         if (snapshotFails) {

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <thread>
 
 namespace tervane {
 // How QCOMPARE prints a selection.
@@ -38,11 +39,21 @@ public:
     // Lists processes named by number: pid n, parent 1, name "procN",
     // started at tick n.
     void listNumbered(int count, int firstPid = 100) {
-        listed->entries.clear();
+        std::vector<ProcessEntry>& entries = source().entries;
+        entries.clear();
         for (int i = 0; i < count; ++i) {
             const auto pid = static_cast<std::uint32_t>(firstPid + i);
-            listed->entries.push_back({pid, 1, 1, "proc" + std::to_string(pid), pid});
+            entries.push_back({pid, 1, 1, "proc" + std::to_string(pid), pid});
         }
+    }
+
+    // The listed source, for the test to change. The reader's thread walks
+    // it during a read, and the timer may have started one while the event
+    // loop ran: that read is applied first. No other starts before the test
+    // next runs the event loop or ticks, so the change races with nothing.
+    ListedSnapshotSource& source() {
+        waitForRead(*form);
+        return *listed;
     }
 
     // A left click on data row `row`, as the user selects it.
@@ -52,17 +63,42 @@ public:
         QTest::mouseClick(grid().viewport(), Qt::LeftButton, modifiers, grid().visualRect(index).center());
     }
 
-    // One tick of the refresh, as the timer would run it.
+    // One tick of the refresh, as the timer would run it, and its read
+    // applied once the reader hands it over.
     void tick() {
+        // A read the timer started is applied first, so this one is the test's.
+        waitForRead(*form);
         form->Timer1Timer(form->Timer1);
+        waitForRead(*form);
         QCoreApplication::processEvents();
+    }
+
+    // One tick whose read is applied without the event loop running, so
+    // nothing is drawn yet.
+    void tickNotDrawn() {
+        waitForRead(*form);
+        form->Timer1Timer(form->Timer1);
+        while (form->controller().readInFlight()) {
+            form->applyRead();
+            std::this_thread::yield();
+        }
+    }
+
+    // Runs the event loop until the read in flight, if any, is applied.
+    static void waitForRead(const TForm1& window) {
+        while (window.controller().readInFlight()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
     }
 
     StringGrid& grid() { return *form->sgProcs; }
 
     std::unique_ptr<TForm1> form;
-    ListedSnapshotSource* listed = nullptr;
     RecordingProcessControl* recording = nullptr;
+
+private:
+    // Reached through source() only.
+    ListedSnapshotSource* listed = nullptr;
 };
 
 }  // namespace tervane::testing

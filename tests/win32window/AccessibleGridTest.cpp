@@ -108,13 +108,14 @@ protected:
     }
     // `count` processes listed, one a name of two words, and refreshed.
     void list(int count) {
+        settled(*form);
         listed->entries.clear();
         for (int i = 0; i < count; ++i) {
             const auto id = static_cast<std::uint32_t>(200 + i);
             listed->entries.push_back(
                 {id, 4, static_cast<std::uint32_t>(i + 1), i == 2 ? "two words.exe" : "p.exe", id});
         }
-        form->Timer1Timer(nullptr);
+        tickApplied(*form);
         drawn();
     }
 

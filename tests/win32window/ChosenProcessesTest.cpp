@@ -25,7 +25,7 @@ protected:
         child.exitCode();
         return pumpUntil(
             [&] {
-                form->Timer1Timer(nullptr);
+                tickApplied(*form);
                 return grid().rowOfId(child.id()) < 0;
             },
             5000);
@@ -145,7 +145,7 @@ TEST_F(ChosenProcessesTest, ADoubleClickBelowTheRowsSparesTheChildTheSelectionSl
     // The ended child's row goes; the selection slides onto the other child.
     ASSERT_TRUE(pumpUntil(
         [&] {
-            form->Timer1Timer(nullptr);
+            tickApplied(*form);
             return grid().itemCount() == 1;
         },
         5000));
@@ -160,7 +160,7 @@ TEST_F(ChosenProcessesTest, ADoubleClickBelowTheRowsSparesTheChildTheSelectionSl
 TEST_F(ChosenProcessesTest, APressOnTheBlankRowChoosesNothingEvenWhenAChildLaterAppearsInIt) {
     ChildProcess child(0);
     ASSERT_TRUE(child.ready()) << child.whyNotReady();
-    form->Timer1Timer(nullptr);
+    tickApplied(*form);
     ASSERT_EQ(grid().itemCount(), 1);
     ASSERT_EQ(grid().text(0, kColumnId), "");
     clickRow(1);
@@ -245,7 +245,7 @@ TEST_F(ChosenProcessesTest, ADoubleClickOnAFrameNotYetDrawnEndsWhatTheScreenShow
     ::TerminateProcess(above->handle(), 1);
     above->exitCode();
     // The timer's handler alone: nothing is drawn until messages are handled.
-    form->Timer1Timer(nullptr);
+    tickApplied(*form);
     ASSERT_NE(grid().text(1, kColumnId), std::to_string(shownId));
     ::SendMessageA(gridWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at(pixels(30), rowY(2)));
     ::SendMessageA(gridWindow(), WM_LBUTTONUP, 0, at(pixels(30), rowY(2)));

@@ -15,7 +15,7 @@ protected:
         for (std::uint32_t id = 100; id < 130; ++id) {
             listed->entries.push_back({id, 4, 1, "listed.exe", id});
         }
-        form->Timer1Timer(nullptr);
+        tickApplied(*form);
     }
     // The grid's font height in pixels (its cell height, as Windows gives it).
     int gridFontHeight() const {

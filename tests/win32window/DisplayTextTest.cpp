@@ -94,7 +94,7 @@ protected:
         for (std::size_t i = 0; i < names.size(); ++i) {
             listed->entries.push_back({static_cast<std::uint32_t>(100 + i), 4, 1, names[i].bytes, 1});
         }
-        form->Timer1Timer(nullptr);
+        tickApplied(*form);
     }
 
     ListedSnapshotSource* listed = nullptr;

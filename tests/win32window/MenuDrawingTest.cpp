@@ -150,11 +150,12 @@ protected:
     }
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(WindowTest::SetUp());
+        settled(*form);
         for (int i = 0; i < 12; ++i) {
             const auto id = static_cast<std::uint32_t>(1000 + i);
             listed->entries.push_back({id, 4, 1, "listed.exe", id});
         }
-        form->Timer1Timer(nullptr);
+        tickApplied(*form);
         ::SetForegroundWindow(form->Handle);
         ASSERT_TRUE(pumpUntil([&] { return ::GetForegroundWindow() == form->Handle; }, 2000));
     }
@@ -211,11 +212,13 @@ TEST_P(MenuDrawingTest, EveryGrabOfTheOpenMenuShowsEachItemsCaption) {
         MenuGrabber grabber(
             {500, 1500, 3000},
             [&] {
+                // Not under a read the reader is walking.
+                settled(*form);
                 for (ProcessEntry& entry : listed->entries) {
                     entry.threadCount = 1 + static_cast<std::uint32_t>(listed->snapshotsTaken % 7);
                 }
             },
-            [&] { return listed->snapshotsTaken; });
+            [&] { return listed->snapshotsTaken.load(); });
         ASSERT_NO_FATAL_FAILURE(open(c.opener));
         pumpUntil([&] { return grabber.done(); }, 10000);
         ASSERT_EQ(grabber.menu, expected) << "opening " << opening;

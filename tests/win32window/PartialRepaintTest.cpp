@@ -75,7 +75,7 @@ protected:
         }
     }
     // One tick of the refresh, as the timer runs it.
-    void tick() { form->Timer1Timer(nullptr); }
+    void tick() { tickApplied(*form); }
 
     // Screen pixels of client pixels (x, y) of `window`.
     static POINT onScreen(HWND window, int x, int y) {

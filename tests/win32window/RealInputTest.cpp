@@ -321,7 +321,7 @@ TEST_P(PairedDoubleClickTest, EndsNothing) {
         endedByTheTest = &a();
         ASSERT_TRUE(::TerminateProcess(a().handle(), 1));
         ASSERT_EQ(::WaitForSingleObject(a().handle(), 5000), static_cast<DWORD>(WAIT_OBJECT_0));
-        form->Timer1Timer(nullptr);
+        tickApplied(*form);
         drawn();
         ASSERT_EQ(grid().rowOfId(b().id()), 1);
         pumpFor(100);

@@ -22,12 +22,13 @@ protected:
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     void list(int processes) {
+        settled(*form);
         listed->entries.clear();
         for (int i = 0; i < processes; ++i) {
             const auto id = static_cast<std::uint32_t>(1000 + i);
             listed->entries.push_back({id, 4, 1, "listed.exe", id});
         }
-        form->Timer1Timer(nullptr);
+        tickApplied(*form);
     }
 
     ListedSnapshotSource* listed = nullptr;

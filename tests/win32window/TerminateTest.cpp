@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, TerminateTest, ::testing::Values(Route::Menu, R
 // The refresh finds no child: the user picks the blank row and gives the
 // command every way there is.
 TEST_F(TerminateTest, TheBlankRowEndsNothing) {
-    form->Timer1Timer(nullptr);
+    tickApplied(*form);
     ASSERT_EQ(grid().itemCount(), 1);
     ASSERT_EQ(grid().text(0, kColumnId), "");
     clickRow(1);

@@ -26,7 +26,7 @@ protected:
         counted = counting.get();
         form = std::move(counting);
         form->Show();
-        form->Timer1Timer(nullptr);
+        tickApplied(*form);
     }
     RECT frame() const {
         RECT placed;

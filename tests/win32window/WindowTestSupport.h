@@ -20,18 +20,58 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace tervane::testing {
 
+// A read the timer started, applied as soon as the reader has it: until the
+// next tick the reader leaves a listed source alone, so a test may change it.
+inline void settled(TForm1& form) {
+    while (form.controller().readInFlight()) {
+        form.applyRead();
+        ::Sleep(0);
+    }
+}
+
+// One tick as the timer runs it, its read applied as soon as the reader has
+// it, with no message handled: nothing is drawn yet.
+inline void tickApplied(TForm1& form) {
+    // A read the timer started is applied first, so this one is the test's.
+    settled(form);
+    form.Timer1Timer(nullptr);
+    settled(form);
+}
+
+// The identifiers of the children a test started: the test adds to them
+// while the window's reader looks them up on its own thread.
+class ChildIds {
+public:
+    void insert(std::uint32_t id) {
+        const std::lock_guard lock(mutex_);
+        ids_.insert(id);
+    }
+    void insert(std::initializer_list<std::uint32_t> ids) {
+        const std::lock_guard lock(mutex_);
+        ids_.insert(ids);
+    }
+    std::size_t count(std::uint32_t id) const {
+        const std::lock_guard lock(mutex_);
+        return ids_.count(id);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::set<std::uint32_t> ids_;
+};
+
 // Ends only processes this test started: any other identifier is refused
 // before it can reach the system.
 class OwnChildrenProcessControl final : public ProcessControl {
 public:
-    explicit OwnChildrenProcessControl(std::shared_ptr<std::set<std::uint32_t>> children)
-        : children_(std::move(children)) {}
+    explicit OwnChildrenProcessControl(std::shared_ptr<ChildIds> children) : children_(std::move(children)) {}
 
     // Only a child is opened, and only to read its creation time.
     ProcessIdentity identify(const ProcessIdentity& listed) override {
@@ -51,15 +91,14 @@ public:
 
 private:
     win32::Win32ProcessControl real_;
-    std::shared_ptr<std::set<std::uint32_t>> children_;
+    std::shared_ptr<ChildIds> children_;
 };
 
 // The real ToolHelp snapshot showing only the children a test started
 // itself (Wine may give a test other children, such as conhost.exe).
 class OwnChildrenSnapshotSource final : public ProcessSnapshotSource {
 public:
-    explicit OwnChildrenSnapshotSource(std::shared_ptr<std::set<std::uint32_t>> children)
-        : children_(std::move(children)) {}
+    explicit OwnChildrenSnapshotSource(std::shared_ptr<ChildIds> children) : children_(std::move(children)) {}
 
     std::unique_ptr<ProcessSnapshot> takeSnapshot() override {
         auto snapshot = real_.takeSnapshot();
@@ -69,7 +108,7 @@ public:
 private:
     class Filtered final : public ProcessSnapshot {
     public:
-        Filtered(std::unique_ptr<ProcessSnapshot> inner, const std::set<std::uint32_t>& children)
+        Filtered(std::unique_ptr<ProcessSnapshot> inner, const ChildIds& children)
             : inner_(std::move(inner)), children_(children) {}
         bool first(ProcessEntry& entry) override { return skipStrangers(inner_->first(entry), entry); }
         bool next(ProcessEntry& entry) override { return skipStrangers(inner_->next(entry), entry); }
@@ -82,17 +121,17 @@ private:
             return found;
         }
         std::unique_ptr<ProcessSnapshot> inner_;
-        const std::set<std::uint32_t>& children_;
+        const ChildIds& children_;
     };
 
     win32::ToolhelpSnapshotSource real_;
-    std::shared_ptr<std::set<std::uint32_t>> children_;
+    std::shared_ptr<ChildIds> children_;
 };
 
 // The real ToolHelp snapshot showing only this test's children, and a
 // control that ends nothing else.
 struct OwnChildrenBackends {
-    std::shared_ptr<std::set<std::uint32_t>> children = std::make_shared<std::set<std::uint32_t>>();
+    std::shared_ptr<ChildIds> children = std::make_shared<ChildIds>();
     OwnChildrenProcessControl* control = nullptr;
 
     PlatformBackends make() {

@@ -242,8 +242,8 @@ private slots:
         QTest::qWait(tervane::form::kRowSteadyBeforeDoubleClickMs);
 
         above.end();
-        // The timer's handler alone: no event is handled, so nothing is drawn.
-        test.form->Timer1Timer(test.form->Timer1);
+        // The read applied with no event handled, so nothing is drawn.
+        test.tickNotDrawn();
         QCOMPARE(window.rowOf(below), 2);
         doubleClick(test.grid().viewport(), rowCentre(test.grid(), 2));
 

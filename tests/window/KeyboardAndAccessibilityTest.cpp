@@ -146,7 +146,7 @@ private slots:
 
     void screenReadersReadTheTableItsHeaderAndItsCells() {
         TestForm test;
-        test.listed->entries = {{10, 1, 3, "alpha", {}}, {11, 10, 1, "caf\xc3\xa9", {}}, {12, 1, 7, "gamma", {}}};
+        test.source().entries = {{10, 1, 3, "alpha", {}}, {11, 10, 1, "caf\xc3\xa9", {}}, {12, 1, 7, "gamma", {}}};
         test.tick();
         test.grid().setRow(2);
         QAccessible::setActive(true);

@@ -67,6 +67,8 @@ private slots:
         QCOMPARE(test.grid().rowCount(), 2);
         QCOMPARE(test.grid().cell(tervane::kColumnId, 1), std::string());
         QVERIFY(timeouts.wait(5000));
+        // The first event's read, as soon as the reader hands it over.
+        TestForm::waitForRead(*test.form);
         QCOMPARE(test.grid().rowCount(), 4);
         QCOMPARE(test.grid().cell(tervane::kColumnId, 1), std::string("100"));
     }
@@ -151,7 +153,7 @@ private slots:
 
     void hideSelectedThenShowAllThroughTheMenu() {
         TestForm test;
-        test.listed->entries = {
+        test.source().entries = {
             {10, 1, 1, "alpha", 100}, {11, 1, 1, "beta", 110}, {12, 1, 1, "Alpha", 120}, {13, 1, 1, "gamma", 130}};
         test.tick();
         QCOMPARE(test.grid().rowCount(), 5);

@@ -180,7 +180,9 @@ QPoint thumbCentre(QScrollBar* bar) {
 // Takes the grid down the road; `listed` processes are listed before it.
 void take(Road road, TestForm& test, int listed) {
     StringGrid& grid = test.grid();
-    auto& entries = test.listed->entries;
+    // Through source(): a read the timer started is applied before the list
+    // changes. The roads that run the event loop first ask for it again.
+    std::vector<tervane::ProcessEntry>& entries = test.source().entries;
     switch (road) {
     case Road::LastRowEnds:
         entries.pop_back();
@@ -218,6 +220,7 @@ void take(Road road, TestForm& test, int listed) {
     case Road::HighlightedThreadCountChanges:
         grid.selectRows(2, 3);
         settle();
+        test.source();
         entries[1].threadCount = 30;
         entries[2].threadCount = 31;
         test.tick();
@@ -299,6 +302,7 @@ void take(Road road, TestForm& test, int listed) {
     case Road::LastRowEndsAtTheScrollEnd:
         QTest::keyClick(&grid, Qt::Key_End);
         settle();
+        test.source();
         entries.pop_back();
         test.tick();
         break;
@@ -430,8 +434,9 @@ private slots:
         const qreal ratio = test.form->devicePixelRatioF();
         test.form->move(to->geometry().center() - test.form->rect().center());
         QTRY_VERIFY(test.form->devicePixelRatioF() != ratio);
-        test.listed->entries.pop_back();
-        test.listed->entries[2].threadCount = 9;
+        std::vector<tervane::ProcessEntry>& entries = test.source().entries;
+        entries.pop_back();
+        entries[2].threadCount = 9;
         test.tick();
         QVERIFY(leftAsAFullRepaint(*test.form, QStringLiteral("new-ratio")));
     }

@@ -2,6 +2,7 @@
 // rise, an error that escapes start-up, Exit, and the signals that end a
 // session.
 #include "TestForm.h"
+#include "tests/fakes/GatedSnapshotSource.h"
 
 #include "controller/FormDescription.h"
 #include "platform/PlatformBackends.h"
@@ -81,6 +82,23 @@ tervane::PlatformBackends fakeBackends() {
             std::make_unique<tervane::testing::RecordingProcessControl>(), tervane::kLinuxExecutableNameRule};
 }
 
+// Backends whose walk never ends by itself, as a very long one, and signal
+// nothing.
+tervane::PlatformBackends endlessBackends(tervane::testing::GatedSnapshotSource*& walk) {
+    auto source = std::make_unique<tervane::testing::GatedSnapshotSource>();
+    source->holdAt(0, true);
+    source->open();
+    walk = source.get();
+    return {std::move(source), std::make_unique<tervane::testing::RecordingProcessControl>(),
+            tervane::kLinuxExecutableNameRule};
+}
+
+// Starts a read that only a stop ends, and waits until it is well under way.
+void startEndlessRead(tervane::testing::GatedSnapshotSource& walk) {
+    Form1->Timer1Timer(Form1->Timer1);
+    walk.waitForEntries(1000);
+}
+
 }  // namespace
 
 // Each command's error is shown before control goes back to the event loop:
@@ -132,28 +150,49 @@ void RunAndErrorsTest::anErrorThatEscapesStartUpShowsOneBoxAndNoWindow() {
     }
 }
 
+// Also in the middle of a read that would never end by itself: the reader
+// stops between two entries and is joined (a reader that did not would
+// hang the test here).
 void RunAndErrorsTest::theRunEndsWithExitCodeZeroAndReleasesTheHideList() {
-    QTimer::singleShot(0, [] { Form1->Exit1->trigger(); });
-    const int exitCode = tervane::runMainWindow([] { return new TForm1(nullptr, fakeBackends()); });
-    QCOMPARE(exitCode, 0);
-    QCOMPARE(Form1, nullptr);
-    QVERIFY(HideList == nullptr);
+    for (const bool midRead : {false, true}) {
+        tervane::testing::GatedSnapshotSource* walk = nullptr;
+        QTimer::singleShot(0, [midRead, &walk] {
+            if (midRead) {
+                startEndlessRead(*walk);
+            }
+            Form1->Exit1->trigger();
+        });
+        const int exitCode = tervane::runMainWindow(
+            [midRead, &walk] { return new TForm1(nullptr, midRead ? endlessBackends(walk) : fakeBackends()); });
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(Form1, nullptr);
+        QVERIFY(HideList == nullptr);
+    }
 }
 
 void RunAndErrorsTest::aSignalThatEndsASessionEndsTheRunAsExitDoes_data() {
     QTest::addColumn<int>("signal");
-    QTest::addRow("SIGTERM") << SIGTERM;
-    QTest::addRow("SIGINT") << SIGINT;
-    QTest::addRow("SIGHUP") << SIGHUP;
+    QTest::addColumn<bool>("midRead");
+    for (const bool midRead : {false, true}) {
+        const char* when = midRead ? " in the middle of a read" : "";
+        QTest::addRow("SIGTERM%s", when) << SIGTERM << midRead;
+        QTest::addRow("SIGINT%s", when) << SIGINT << midRead;
+        QTest::addRow("SIGHUP%s", when) << SIGHUP << midRead;
+    }
 }
 
 void RunAndErrorsTest::aSignalThatEndsASessionEndsTheRunAsExitDoes() {
     QFETCH(int, signal);
+    QFETCH(bool, midRead);
     bool exitChosen = false;
     bool windowClosed = false;
-    QTimer::singleShot(0, [signal, &exitChosen, &windowClosed] {
+    tervane::testing::GatedSnapshotSource* walk = nullptr;
+    QTimer::singleShot(0, [signal, midRead, &walk, &exitChosen, &windowClosed] {
         QObject::connect(Form1->Exit1, &QAction::triggered, [&exitChosen] { exitChosen = true; });
         Form1->installEventFilter(new CloseWatch(windowClosed, Form1));
+        if (midRead) {
+            startEndlessRead(*walk);
+        }
         ::raise(signal);
     });
     // Ends the loop should the signal not.
@@ -161,7 +200,8 @@ void RunAndErrorsTest::aSignalThatEndsASessionEndsTheRunAsExitDoes() {
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     watchdog.start(5000);
-    const int exitCode = tervane::runMainWindow([] { return new TForm1(nullptr, fakeBackends()); });
+    const int exitCode = tervane::runMainWindow(
+        [midRead, &walk] { return new TForm1(nullptr, midRead ? endlessBackends(walk) : fakeBackends()); });
     QCOMPARE(exitCode, 0);
     QVERIFY(exitChosen);
     QVERIFY(!windowClosed);  // "Exit" ends the loop without closing the window
@@ -177,7 +217,8 @@ void RunAndErrorsTest::anErrorInATickIsShownAndTheProgramGoesOn() {
                       std::make_unique<tervane::testing::RecordingProcessControl>());
         QTRY_VERIFY_WITH_TIMEOUT(!shownBoxes.isEmpty(), 5000);
         QCOMPARE(shownBoxes.first(), QStringLiteral("Tervane|Out of memory."));
-        QCOMPARE(test.grid().cell(tervane::kColumnProgram, 1), std::string("first"));
+        // A read that fails halfway applies nothing.
+        QCOMPARE(test.grid().cell(tervane::kColumnProgram, 1), std::string());
         QVERIFY(test.form->Timer1->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(shownBoxes.size() >= 2, 5000);  // the next tick runs again
     }

@@ -232,7 +232,7 @@ private slots:
         test.grid().viewport()->installEventFilter(&paints);
         test.listNumbered(rowsAfter);
         if (changedRow > 0) {
-            test.listed->entries[static_cast<std::size_t>(changedRow - 1)].threadCount = 7;
+            test.source().entries[static_cast<std::size_t>(changedRow - 1)].threadCount = 7;
         }
         test.tick();
         QCoreApplication::processEvents();
@@ -315,7 +315,7 @@ private slots:
         QFETCH(QString, shown);
         TestForm test;
         const std::string bytes(name.constData(), static_cast<std::size_t>(name.size()));
-        test.listed->entries = {{5, 1, 1, bytes, {}}};
+        test.source().entries = {{5, 1, 1, bytes, {}}};
         test.tick();
         QCOMPARE(test.grid().cell(kColumnProgram, 1), bytes);
         const QModelIndex program = test.grid().model()->index(0, kColumnProgram);

@@ -42,6 +42,16 @@ static_assert(tervane::form::kWindowMenu[TForm1::Exit1 - TForm1::kWindowMenuItem
 // of the oldest Windows the program runs on leave out.
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
 
+// A posted message: the window's thread applies the read when it gets to it.
+class PostedReadHandOver final : public tervane::ReadHandOver {
+public:
+    explicit PostedReadHandOver(HWND window) : window_(window) {}
+    void readFinished() override { ::PostMessageA(window_, TForm1::kReadFinished, 0, 0); }
+
+private:
+    HWND window_;
+};
+
 // A font of the form's, drawn at `scale`.
 HFONT unitFont(const tervane::form::FontDescription& described, DWORD charset, tervane::win32::DpiScale scale) {
     const std::string face(described.family);
@@ -107,6 +117,8 @@ TForm1::TForm1(HINSTANCE instance, tervane::PlatformBackends backends) {
         }
         controller_ = std::make_unique<tervane::ProcessTableController>(*sgProcs, std::move(backends));
         controller_->setDoubleClickTime(static_cast<int>(::GetDoubleClickTime()));
+        readHandOver_ = std::make_unique<PostedReadHandOver>(Handle);
+        controller_->startReader(*readHandOver_);
         layOut();
         createMenus();
         bindGrid();
@@ -311,6 +323,9 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             guarded([this] { Timer1Timer(this); });
         }
         return 0;
+    case kReadFinished:
+        applyRead();
+        return 0;
     case WM_COMMAND:
         if (HIWORD(wParam) == 0 && lParam == 0) {
             guarded([&] { command(LOWORD(wParam)); });
@@ -398,6 +413,10 @@ void TForm1::FormCreate(void* /*Sender*/) {
 }
 
 void TForm1::Timer1Timer(void* /*Sender*/) { controller_->refresh(); }
+
+void TForm1::applyRead() {
+    guarded([this] { controller_->applyRead(); });
+}
 
 void TForm1::HideSelected1Click(void* /*Sender*/) { controller_->hideTargets(); }
 

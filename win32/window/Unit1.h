@@ -58,8 +58,14 @@ public:
     HMENU PopupMenu1 = nullptr;
     HMENU PopupMenu2 = nullptr;
 
+    // Posted to the window when the reader has finished a read.
+    static constexpr UINT kReadFinished = WM_APP + 1;
+
     void sgProcsDblClick(void* Sender);
     void Timer1Timer(void* Sender);
+    // What the finished read changed goes into the table, on this thread,
+    // between two frames.
+    void applyRead();
     void FormCreate(void* Sender);
     void sgProcsMouseDown(void* Sender, tervane::GridButton Button, tervane::form::ShiftState Shift, int X, int Y);
     void StayOnTop1Click(void* Sender);
@@ -98,6 +104,9 @@ private:
     void popUp(HMENU menu, POINT at);
     void releaseHideList();
 
+    // Posts the reader's finished reads to the window; it outlives the
+    // controller, whose reader tells it.
+    std::unique_ptr<tervane::ReadHandOver> readHandOver_;
     // How the program ends: by closing the window (FormClose, which may
     // refuse), as Exit does, or, the window being destroyed, by ending the
     // loop alone (the form releases the list as it goes).
