@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tervane {
@@ -136,6 +138,9 @@ TEST(SnapshotReaderTest, TicksWhileAReadIsUnderWayOrNotAppliedAreSkippedNotQueue
     table.posted.waitForOne();
     // Finished but not applied yet: still one read in flight.
     table.controller->refresh();
+    // A tick that had been queued would start its read as soon as the
+    // first was done: give it the time to.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(table.source->snapshotsTaken(), 1);
     EXPECT_EQ(table.programs(), std::vector<std::string>{""});
     table.controller->applyRead();
