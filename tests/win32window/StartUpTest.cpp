@@ -3,23 +3,34 @@
 #include "win32/window/DesktopCentring.h"
 
 #include <chrono>
+#include <mutex>
+#include <optional>
 
 namespace tervane::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A snapshot source that notes when the first snapshot is asked for.
+// A snapshot source that notes when the first snapshot is asked for, on
+// the reader's thread.
 class FirstTickClock final : public ProcessSnapshotSource {
 public:
     std::unique_ptr<ProcessSnapshot> takeSnapshot() override {
-        if (!firstTick) {
-            firstTick = Clock::now();
+        const std::lock_guard lock(mutex_);
+        if (!firstTick_) {
+            firstTick_ = Clock::now();
         }
         return listed.takeSnapshot();
     }
-    std::optional<Clock::time_point> firstTick;
+    std::optional<Clock::time_point> firstTick() const {
+        const std::lock_guard lock(mutex_);
+        return firstTick_;
+    }
     ListedSnapshotSource listed;
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<Clock::time_point> firstTick_;
 };
 
 TEST(StartUpTest, ShowsTheHeadersAndTheSelectedBlankRowUntilTheFirstTickAbout700msLater) {
@@ -50,17 +61,20 @@ TEST(StartUpTest, ShowsTheHeadersAndTheSelectedBlankRowUntilTheFirstTickAbout700
 
     // The timer counts from the window's creation; its tick waits for the
     // message loop, which a slow first showing of the window may delay.
+    // The tick's read is done on the reader's thread and its row arrives
+    // as a posted message after it.
     const Clock::time_point loopStarts = Clock::now();
-    ASSERT_TRUE(pumpUntil([&] { return clock.firstTick.has_value(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return grid.text(0, kColumnProgram) == "System"; }, 5000));
+    const std::optional<Clock::time_point> firstTick = clock.firstTick();
+    ASSERT_TRUE(firstTick.has_value());
     using std::chrono::milliseconds;
-    EXPECT_GE(std::chrono::duration_cast<milliseconds>(*clock.firstTick - created).count(), 650);
+    EXPECT_GE(std::chrono::duration_cast<milliseconds>(*firstTick - created).count(), 650);
     if (loopStarts - created < milliseconds(700)) {
-        EXPECT_LT(std::chrono::duration_cast<milliseconds>(*clock.firstTick - created).count(), 1500);
+        EXPECT_LT(std::chrono::duration_cast<milliseconds>(*firstTick - created).count(), 1500);
     } else {
         // Already due: the tick is the loop's first business.
-        EXPECT_LT(std::chrono::duration_cast<milliseconds>(*clock.firstTick - loopStarts).count(), 800);
+        EXPECT_LT(std::chrono::duration_cast<milliseconds>(*firstTick - loopStarts).count(), 800);
     }
-    EXPECT_EQ(grid.text(0, kColumnProgram), "System");
 }
 
 // The client area is the designed one at the screen's DPI; the frame
