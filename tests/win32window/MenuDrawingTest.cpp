@@ -54,8 +54,10 @@ public:
     // the whole grab.
     std::vector<std::vector<ItemGrab>> grabs;
     std::vector<WindowPixels> images;
-    // Of each grab: the window under each item's middle was the menu's.
+    // Of each grab: the window under each item's middle was the menu's, or
+    // else which window was found there first.
     std::vector<bool> menuOnTop;
+    std::vector<std::string> coveredBy;
     // The refreshes taken before each grab.
     std::vector<int> refreshesBefore;
 
@@ -103,7 +105,12 @@ private:
             }
             RECT band{};
             ::GetMenuItemRect(nullptr, menu, static_cast<UINT>(position), &band);
-            onTop = onTop && ::WindowFromPoint({(band.left + band.right) / 2, (band.top + band.bottom) / 2}) == window;
+            const HWND found = ::WindowFromPoint({(band.left + band.right) / 2, (band.top + band.bottom) / 2});
+            if (onTop && found != window) {
+                onTop = false;
+                coveredBy.push_back(describe(found) + " in " + describe(::GetAncestor(found, GA_ROOT)) + " over \"" +
+                                    caption + "\"");
+            }
             const bool highlighted = (info.fState & MFS_HILITE) != 0;
             items.push_back(countIn(shown, menuRect, band, caption,
                                     ::GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT),
@@ -112,7 +119,19 @@ private:
         grabs.push_back(items);
         images.push_back(shown);
         menuOnTop.push_back(onTop);
+        if (onTop) {
+            coveredBy.emplace_back();
+        }
         refreshesBefore.push_back(refreshes_());
+    }
+
+    // A window's class and title, to say what covered the menu.
+    static std::string describe(HWND window) {
+        char windowClass[64] = {};
+        char title[64] = {};
+        ::GetClassNameA(window, windowClass, sizeof(windowClass));
+        ::GetWindowTextA(window, title, sizeof(title));
+        return std::string("window of class \"") + windowClass + "\" titled \"" + title + "\"";
     }
 
     // The pixels of `band` in `shown`, a grab of `area` (both in screen
@@ -227,7 +246,8 @@ TEST_P(MenuDrawingTest, EveryGrabOfTheOpenMenuShowsEachItemsCaption) {
         // menu was open, and nothing covered the menu.
         EXPECT_GT(grabber.refreshesBefore.back(), grabber.refreshesBefore.front()) << "opening " << opening;
         for (std::size_t g = 0; g < grabber.grabs.size(); ++g) {
-            ASSERT_TRUE(grabber.menuOnTop[g]) << "opening " << opening << ", grab " << g;
+            ASSERT_TRUE(grabber.menuOnTop[g])
+                << "opening " << opening << ", grab " << g << ": " << grabber.coveredBy[g];
             for (const ItemGrab& item : grabber.grabs[g]) {
                 if (item.textPixels > 0 && item.backgroundPixels > 0) {
                     continue;
