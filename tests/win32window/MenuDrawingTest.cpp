@@ -54,9 +54,8 @@ public:
     // the whole grab.
     std::vector<std::vector<ItemGrab>> grabs;
     std::vector<WindowPixels> images;
-    // Of each grab: the window under each item's middle was the menu's, or
-    // else which window was found there first.
-    std::vector<bool> menuOnTop;
+    // Of each grab: nothing when the window under each item's middle was
+    // the menu's, or else the first window found over it.
     std::vector<std::string> coveredBy;
     // The refreshes taken before each grab.
     std::vector<int> refreshesBefore;
@@ -91,7 +90,7 @@ private:
         ::GetWindowRect(window, &menuRect);
         const WindowPixels shown = screenPixels(menuRect);
         std::vector<ItemGrab> items;
-        bool onTop = true;
+        std::string covered;
         for (int position = 0; position < ::GetMenuItemCount(menu); ++position) {
             MENUITEMINFOA info{};
             char caption[64] = {};
@@ -106,10 +105,9 @@ private:
             RECT band{};
             ::GetMenuItemRect(nullptr, menu, static_cast<UINT>(position), &band);
             const HWND found = ::WindowFromPoint({(band.left + band.right) / 2, (band.top + band.bottom) / 2});
-            if (onTop && found != window) {
-                onTop = false;
-                coveredBy.push_back(describe(found) + " in " + describe(::GetAncestor(found, GA_ROOT)) + " over \"" +
-                                    caption + "\"");
+            if (covered.empty() && found != window) {
+                covered =
+                    describe(found) + " in " + describe(::GetAncestor(found, GA_ROOT)) + " over \"" + caption + "\"";
             }
             const bool highlighted = (info.fState & MFS_HILITE) != 0;
             items.push_back(countIn(shown, menuRect, band, caption,
@@ -118,10 +116,7 @@ private:
         }
         grabs.push_back(items);
         images.push_back(shown);
-        menuOnTop.push_back(onTop);
-        if (onTop) {
-            coveredBy.emplace_back();
-        }
+        coveredBy.push_back(covered);
         refreshesBefore.push_back(refreshes_());
     }
 
@@ -246,8 +241,7 @@ TEST_P(MenuDrawingTest, EveryGrabOfTheOpenMenuShowsEachItemsCaption) {
         // menu was open, and nothing covered the menu.
         EXPECT_GT(grabber.refreshesBefore.back(), grabber.refreshesBefore.front()) << "opening " << opening;
         for (std::size_t g = 0; g < grabber.grabs.size(); ++g) {
-            ASSERT_TRUE(grabber.menuOnTop[g])
-                << "opening " << opening << ", grab " << g << ": " << grabber.coveredBy[g];
+            ASSERT_EQ(grabber.coveredBy[g], "") << "opening " << opening << ", grab " << g;
             for (const ItemGrab& item : grabber.grabs[g]) {
                 if (item.textPixels > 0 && item.backgroundPixels > 0) {
                     continue;
