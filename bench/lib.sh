@@ -1,6 +1,6 @@
-# Shell helpers of the benchmark scripts: idle processes of their own, and
-# what /proc says of a process. Sourced; needs $bin (the benchmark build's
-# bench/ directory).
+# Shell helpers of the benchmark scripts: idle processes of their own, what
+# /proc says of a process, and where a window is. Sourced; needs $bin (the
+# benchmark build's bench/ directory) for the idle processes.
 
 # What the script started and has not ended yet.
 started=()
@@ -41,3 +41,22 @@ cpu_sched_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf
 wakeups() { awk '/^voluntary_ctxt_switches:/ { print $2 }' "/proc/$1/task/$1/status"; }
 field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<" $2" | head -n 1; }
 calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
+
+# window_middle TITLE: waits until the window titled TITLE is shown, then
+# prints a point of its table (half across, two thirds down) in screen
+# pixels. Called once the window has settled, so the window manager has
+# placed it.
+window_middle() {
+  local info _
+  for _ in $(seq 300); do
+    if info=$(xwininfo -name "$1" 2>/dev/null) && grep -q IsViewable <<<"$info"; then
+      awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+           /Width:/ { w = $2 } /Height:/ { h = $2 }
+           END { print int(x + w / 2), int(y + h * 2 / 3) }' <<<"$info"
+      return
+    fi
+    sleep 0.1
+  done
+  echo "the window \"$1\" did not show" >&2
+  exit 1
+}
